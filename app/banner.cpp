@@ -1,0 +1,63 @@
+// The banner, with the version read from the executable's own version
+// resource, and the help text.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/console.h"
+#include "app/string_format.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr char kBannerFormat[] =
+    "Quorrel - %s\n"
+    "Counts code and comment lines in C/C++/C#, Java and PHP source files.\n"
+    "Copyright (c) 2026 The Quorrel developers.\n"
+    "\n";
+
+constexpr char kSyntaxText[] =
+    "Syntax:\n"
+    "\n"
+    "  quorrel [<path>] [/help] [/noheader] [/subdir] [/verbose]\n"
+    "\n"
+    "Where:\n"
+    "\n"
+    "  <path>       File or directory to process [Default: current directory]\n"
+    "  /help        Displays this help screen\n"
+    "  /noheader    Does not process header files\n"
+    "  /subdir      Processes files in sub-directories\n"
+    "  /verbose     Enables extended display mode\n"
+    "\n";
+
+}  // namespace
+
+std::string GetVersionString() {
+  auto module = std::make_unique<char[]>(platform::MAX_PATH);
+  std::uint32_t length =
+      platform::GetModuleFileNameA(nullptr, module.get(), platform::MAX_PATH);
+  // A path that filled the whole buffer may have been cut.
+  if (length == 0 || length >= platform::MAX_PATH) return "";
+  std::uint32_t unused = 0;
+  std::uint32_t size = platform::GetFileVersionInfoSizeA(module.get(), &unused);
+  if (size == 0) return "";
+  std::vector<unsigned char> block(size);
+  if (!platform::GetFileVersionInfoA(module.get(), 0, size, block.data())) return "";
+  void* value = nullptr;
+  std::uint32_t valueLength = 0;
+  if (!platform::VerQueryValueA(block.data(), "\\", &value, &valueLength)) return "";
+  platform::VS_FIXEDFILEINFO info;
+  std::memcpy(&info, value, sizeof info);
+  std::string text = StringFormat("Version %u.%02u (build %u.%u)", info.dwFileVersionMS >> 16,
+                                  info.dwFileVersionMS & 0xFFFF, info.dwFileVersionLS >> 16,
+                                  info.dwFileVersionLS & 0xFFFF);
+  if (info.dwFileFlags & platform::VS_FF_PRERELEASE) text += " [BETA]";
+  return text;
+}
+
+void CConsole::PrintBanner() { Print(kBannerFormat, GetVersionString().c_str()); }
+
+void CConsole::PrintHelp() {
+  PrintBanner();
+  Print("%s", kSyntaxText);
+}

@@ -1,0 +1,48 @@
+// A fast search for the first of two byte values, shared by the classifier
+// and the reader, which both spend most of their time skipping bytes that
+// cannot matter to them.
+#pragma once
+
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Returns the first byte of [p, end) that equals `a` or `b`, or `end` when
+// there is none. Every byte of [base, end) must be readable (base <= p): the
+// search may look at bytes before `p` again to avoid a slow byte-wise tail.
+inline const unsigned char* FindEitherByte(const unsigned char* base, const unsigned char* p,
+                                           const unsigned char* end, unsigned char a,
+                                           unsigned char b) {
+#if defined(__SSE2__)
+  if (end - base >= 16) {
+    const __m128i wantA = _mm_set1_epi8(static_cast<char>(a));
+    const __m128i wantB = _mm_set1_epi8(static_cast<char>(b));
+    auto matches = [&](const unsigned char* at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      return static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(v, wantA), _mm_cmpeq_epi8(v, wantB))));
+    };
+    for (; end - p >= 32; p += 32) {
+      const unsigned low = matches(p);
+      const unsigned high = matches(p + 16);
+      if (low | high) return p + __builtin_ctz(low | (high << 16));
+    }
+    if (end - p >= 16) {
+      if (const unsigned m = matches(p)) return p + __builtin_ctz(m);
+      p += 16;
+    }
+    if (p != end) {
+      // The last 16 bytes of the range, of which the first ones were already searched.
+      const unsigned char* last = end - 16;
+      if (const unsigned m = matches(last) >> (p - last)) return p + __builtin_ctz(m);
+    }
+    return end;
+  }
+#else
+  (void)base;
+#endif
+  while (p != end && *p != a && *p != b) ++p;
+  return p;
+}

@@ -1,0 +1,36 @@
+// The source file reader: feeds a file's lines to the classifier.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "engine/line_stats.h"
+
+// Splits a stream of bytes, delivered in pieces of any size, into trimmed
+// lines for ClassifyLine, applying the text-mode reading rules (CR LF is a
+// line feed, the first 0x1A ends the input, a NUL ends its line's text).
+class CTextCounter {
+ public:
+  explicit CTextCounter(CLineStats& stats) : stats_(stats) {}
+
+  // Takes the next `size` bytes of the input. Returns false once a 0x1A byte
+  // has ended the input; later bytes are then ignored.
+  bool Feed(const char* data, std::size_t size);
+
+  // Classifies the last line when the input did not end with a line feed.
+  void Finish();
+
+ private:
+  void EmitLine(const char* begin, const char* end);
+
+  CLineStats& stats_;
+  int inBlockComment_ = 0;
+  std::string pending_;     // the start of a line that continues in the next piece
+  bool havePending_ = false;
+  bool pendingCut_ = false; // a NUL has ended the pending line's counted text
+  bool ended_ = false;      // a 0x1A byte has ended the input
+};
+
+// Counts the file `path` into `stats` (zeroed by the caller). Returns 1 when
+// the file was read to its end; 0 after reporting an open or read failure.
+int CountFile(const char* path, CLineStats& stats);

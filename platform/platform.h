@@ -1,0 +1,165 @@
+// The operating-system functions the program relies on. Everything outside
+// platform/ reaches the system through this header only; platform/posix/
+// implements it for POSIX systems.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+#if defined(_WIN32)
+inline constexpr std::size_t MAX_PATH = 260;
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr std::size_t MAX_PATH = 4096;
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// ---- Paths -----------------------------------------------------------------
+
+// Copies the current directory into `buffer` (of `size` bytes) and returns its
+// length; returns 0 and leaves "." in the buffer when it cannot be had.
+std::size_t GetCurrentDirectoryA(std::size_t size, char* buffer);
+
+// Returns true when `path` is relative.
+bool PathIsRelativeA(const char* path);
+
+// Appends `more` to the path in `buffer` (a MAX_PATH buffer) with one
+// separator between them, folding "." and ".." components of `more`
+// lexically. Returns false and leaves the buffer unchanged when the result
+// would not fit.
+bool PathAppendA(char* buffer, const char* more);
+
+// Returns true when a file or directory named `path` exists (links followed).
+bool PathFileExistsA(const char* path);
+
+// Returns true when `path` names an existing directory (links followed).
+bool PathIsDirectoryA(const char* path);
+
+// Returns a pointer to the dot that starts the extension of the last
+// component of `path`, or to its terminating NUL when there is none.
+const char* PathFindExtensionA(const char* path);
+
+// ---- Directory listing -----------------------------------------------------
+
+inline constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
+inline constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;
+
+struct WIN32_FIND_DATAA {
+  std::uint32_t dwFileAttributes;
+  char cFileName[MAX_PATH];
+};
+
+using HANDLE = void*;
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~std::uintptr_t{0});
+
+// Starts listing `pattern`: "DIR/*.*" or "DIR/*" lists every entry of DIR,
+// "." and ".." included; any other pattern lists the one entry it names.
+// Entries come sorted as NTFS sorts them. Returns INVALID_HANDLE_VALUE when
+// there is nothing to list.
+HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data);
+
+// Fills `data` with the next entry; returns false when none is left.
+bool FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data);
+
+// Ends a listing started by FindFirstFileA.
+void FindClose(HANDLE handle);
+
+// Identifies a directory, so a walk can tell one it is already inside.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// Fills `id` for `path` (links followed); returns false when it cannot.
+bool GetFileIdentity(const char* path, FileIdentity* id);
+
+// ---- Reading files ---------------------------------------------------------
+
+// A file opened for sequential reading, closed when the object goes.
+class CInputFile {
+ public:
+  CInputFile() = default;
+  ~CInputFile();
+  CInputFile(const CInputFile&) = delete;
+  CInputFile& operator=(const CInputFile&) = delete;
+
+  // Opens `path` for reading; on false, error() tells why.
+  bool Open(const char* path);
+  // Stores the size of the open file as stored on disk; false when unknown.
+  bool Size(std::int64_t* size);
+  // Reads up to `capacity` bytes: the count read, 0 at the end, -1 on error.
+  std::int64_t Read(char* buffer, std::size_t capacity);
+  // The system error code of the last failure.
+  int error() const { return error_; }
+
+ private:
+  std::intptr_t handle_ = -1;
+  int error_ = 0;
+};
+
+// Returns the standard description of a system error code.
+std::string ErrorDescription(int code);
+
+// ---- Console ---------------------------------------------------------------
+
+// Prepares the standard streams for the run: a write to a closed pipe must
+// fail quietly instead of ending the process.
+void InitStandardStreams();
+
+// Writes `size` bytes to standard output or standard error and flushes them;
+// failures are ignored.
+void WriteStdout(const char* data, std::size_t size);
+void WriteStderr(const char* data, std::size_t size);
+
+// Converts `length` bytes of `text` in place from the ANSI to the OEM code
+// page; returns false (see GetLastError) when the conversion fails.
+bool CharToOemBuffA(char* text, std::uint32_t length);
+
+// The system's last error code after a failed call of this layer.
+std::uint32_t GetLastError();
+
+// ---- Version resource ------------------------------------------------------
+
+// Copies the full path of the running executable into `buffer`; returns its
+// length, or `size` when it did not fit, or 0 on failure.
+std::uint32_t GetModuleFileNameA(void* module, char* buffer, std::uint32_t size);
+
+// Returns the size of the version resource of the executable `path`, or 0.
+std::uint32_t GetFileVersionInfoSizeA(const char* path, std::uint32_t* handle);
+
+// Copies the version resource of `path` into `data` of `size` bytes.
+bool GetFileVersionInfoA(const char* path, std::uint32_t handle, std::uint32_t size, void* data);
+
+// Points `*value` at the record `subBlock` ("\\" for the fixed file info)
+// inside a block read by GetFileVersionInfoA.
+bool VerQueryValueA(const void* block, const char* subBlock, void** value, std::uint32_t* length);
+
+struct VS_FIXEDFILEINFO {
+  std::uint32_t dwSignature;
+  std::uint32_t dwStrucVersion;
+  std::uint32_t dwFileVersionMS;
+  std::uint32_t dwFileVersionLS;
+  std::uint32_t dwProductVersionMS;
+  std::uint32_t dwProductVersionLS;
+  std::uint32_t dwFileFlagsMask;
+  std::uint32_t dwFileFlags;
+  std::uint32_t dwFileOS;
+  std::uint32_t dwFileType;
+  std::uint32_t dwFileSubtype;
+  std::uint32_t dwFileDateMS;
+  std::uint32_t dwFileDateLS;
+};
+static_assert(sizeof(VS_FIXEDFILEINFO) == 52);
+
+inline constexpr std::uint32_t VS_FF_PRERELEASE = 0x2;
+
+// ---- Sizes -----------------------------------------------------------------
+
+// Writes `value` as a short size text ("968 bytes", "1.50 KB") into `buffer`.
+char* StrFormatByteSizeA(std::int64_t value, char* buffer, std::uint32_t size);
+
+}  // namespace platform

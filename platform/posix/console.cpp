@@ -1,0 +1,44 @@
+// The standard streams on POSIX: unbuffered writes, so every message has
+// left the program when its call returns.
+#include "platform/platform.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // a closed pipe, a full disk, a closed descriptor: ignored
+    }
+    if (n == 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+void InitStandardStreams() {
+  // Without this, writing to a pipe whose reader has gone ends the process;
+  // the output channel expects such a write to fail and the run to go on.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+void WriteStdout(const char* data, std::size_t size) { WriteAll(STDOUT_FILENO, data, size); }
+
+void WriteStderr(const char* data, std::size_t size) { WriteAll(STDERR_FILENO, data, size); }
+
+// The console shows the same encoding as file names and contents, so there
+// is nothing to convert.
+bool CharToOemBuffA(char* /*text*/, std::uint32_t /*length*/) { return true; }
+
+std::uint32_t GetLastError() { return static_cast<std::uint32_t>(errno); }
+
+}  // namespace platform

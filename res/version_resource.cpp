@@ -1,0 +1,20 @@
+// The program's version resource, placed in its own section of the
+// executable where the platform layer finds it by name.
+#include <array>
+#include <cstdint>
+
+#include "res/version_block.h"
+
+namespace {
+
+constexpr res::VersionBlock kVersionBlock =
+    res::BuildVersionBlock(QUORREL_VERSION_MAJOR, QUORREL_VERSION_MINOR, QUORREL_VERSION_PATCH,
+                           QUORREL_VERSION_TWEAK, 0);
+
+// Kept although nothing refers to it: it is read from the file, not from
+// memory.
+[[gnu::section(QUORREL_VERSION_SECTION), gnu::used]] constexpr std::array<std::uint8_t,
+                                                                           kVersionBlock.size>
+    kVersionResource = res::VersionBlockBytes<kVersionBlock.size>(kVersionBlock);
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Tests for the command line: option words, display values and the path.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/console.h"
+#include "test_util.h"
+
+namespace {
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_console = CConsole(); }
+  void TearDown() override { g_console = CConsole(); }
+
+  // Parses `args` (after the program name); returns ParseCommandLine's result
+  // and keeps whatever it printed out of the test log.
+  bool Parse(std::vector<std::string> args) {
+    std::vector<const char*> argv = {"quorrel"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    testing::internal::CaptureStdout();
+    bool ok = g_console.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    printed_ = testing::internal::GetCapturedStdout();
+    return ok;
+  }
+
+  std::string printed_;
+};
+
+struct OptionCase {
+  const char* word;
+  std::uint32_t flags;
+  std::uint32_t level;
+};
+
+TEST_F(CommandLineTest, OptionWordsMatchByCaseInsensitivePrefix) {
+  const OptionCase cases[] = {
+      {"s", OPT_SUBDIRS, DISPLAY_NORMAL},
+      {"S", OPT_SUBDIRS, DISPLAY_NORMAL},
+      {"SUB", OPT_SUBDIRS, DISPLAY_NORMAL},
+      {"subdir", OPT_SUBDIRS, DISPLAY_NORMAL},
+      {"subdirs", OPT_SUBDIRS, DISPLAY_NORMAL},
+      {"subdirsx", 0, DISPLAY_NORMAL},  // longer than every name
+      {"h", OPT_HELP, DISPLAY_NORMAL},
+      {"HELP", OPT_HELP, DISPLAY_NORMAL},
+      {"?", OPT_HELP, DISPLAY_NORMAL},
+      {"helpme", 0, DISPLAY_NORMAL},
+      {"n", OPT_NOHEADER, DISPLAY_NORMAL},
+      {"NOHEAD", OPT_NOHEADER, DISPLAY_NORMAL},
+      {"e", 0, DISPLAY_NORMAL},  // a match is always a leading part of a name
+      {"v", OPT_VERBOSE, DISPLAY_VERBOSE},
+      {"verbose:normal", OPT_VERBOSE, DISPLAY_VERBOSE},  // only display reads a value
+      {"d", OPT_DISPLAY, DISPLAY_NORMAL},
+      {"display:", OPT_DISPLAY, DISPLAY_NORMAL},
+      {"display:v", OPT_DISPLAY, DISPLAY_VERBOSE},
+      {"display:VERB", OPT_DISPLAY, DISPLAY_VERBOSE},
+      {"display:verbosexyz", OPT_DISPLAY, DISPLAY_VERBOSE},
+      {"d:verbose", OPT_DISPLAY, DISPLAY_VERBOSE},
+      {"display:x", OPT_DISPLAY, DISPLAY_NORMAL},
+      {"display:n:v", OPT_DISPLAY, DISPLAY_NORMAL},
+      {":x", 0, DISPLAY_NORMAL},  // a leading colon splits nothing
+      {"", 0, DISPLAY_NORMAL},
+      {"-verbose", 0, DISPLAY_NORMAL},  // "--verbose": no name begins with "-"
+  };
+  for (const OptionCase& c : cases) {
+    g_console = CConsole();
+    bool matched = g_console.ParseOption(c.word);
+    EXPECT_EQ(matched, c.flags != 0) << c.word;
+    EXPECT_EQ(g_console.flags, c.flags) << c.word;
+    EXPECT_EQ(g_console.displayLevel, c.level) << c.word;
+  }
+}
+
+TEST_F(CommandLineTest, DisplayValueSelectsNormalAfterVerbose) {
+  g_console.displayLevel = DISPLAY_VERBOSE;
+  for (const char* value : {"n", "NORMAL", "normalize"}) {
+    g_console.displayLevel = DISPLAY_VERBOSE;
+    g_console.ParseDisplayMode(value);
+    EXPECT_EQ(g_console.displayLevel, DISPLAY_NORMAL) << value;
+  }
+}
+
+TEST_F(CommandLineTest, LastDisplaySettingWins) {
+  ScopedTempDir dir;
+  ASSERT_TRUE(Parse({dir.path(), "/verbose", "/display:normal"}));
+  EXPECT_EQ(g_console.displayLevel, DISPLAY_NORMAL);
+  EXPECT_EQ(g_console.flags, OPT_VERBOSE | OPT_DISPLAY);
+  g_console = CConsole();
+  ASSERT_TRUE(Parse({dir.path(), "/display:normal", "-v"}));
+  EXPECT_EQ(g_console.displayLevel, DISPLAY_VERBOSE);
+}
+
+TEST_F(CommandLineTest, PathIsOnlyTheFirstArgument) {
+  ScopedTempDir dir;
+  MakeDirs(dir.Join("src"));
+  ASSERT_TRUE(Parse({dir.Join("src"), "other", "/s"}));
+  EXPECT_EQ(g_console.path, dir.Join("src"));
+  EXPECT_EQ(g_console.flags, OPT_SUBDIRS);
+  EXPECT_EQ(printed_, "");
+}
+
+TEST_F(CommandLineTest, WordAfterAnOptionIsDropped) {
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+  ASSERT_TRUE(Parse({"/v", "src"}));
+  EXPECT_EQ(g_console.path, cwd);
+}
+
+TEST_F(CommandLineTest, NoArgumentsOrAnEmptyOneProcessTheCurrentDirectory) {
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+  ASSERT_TRUE(Parse({}));
+  EXPECT_EQ(g_console.path, cwd);
+  EXPECT_EQ(g_console.flags, 0u);
+  EXPECT_EQ(g_console.displayLevel, DISPLAY_NORMAL);
+  g_console = CConsole();
+  ASSERT_TRUE(Parse({""}));
+  EXPECT_EQ(g_console.path, cwd);
+}
+
+TEST_F(CommandLineTest, RelativePathIsJoinedToTheCurrentDirectory) {
+  ScopedTempDir dir;
+  MakeDirs(dir.Join("src/lib"));
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  bool ok = Parse({"src/lib"});
+  std::string resolved = g_console.path;
+  g_console = CConsole();
+  bool dotOk = Parse({"./src/../src"});
+  std::string dotResolved = g_console.path;
+  ASSERT_EQ(chdir(cwd), 0);
+  ASSERT_TRUE(ok);
+  // The temporary directory may sit behind a link; compare the real names.
+  char real[4096];
+  ASSERT_TRUE(realpath(dir.Join("src/lib").c_str(), real));
+  EXPECT_EQ(resolved, real);
+  ASSERT_TRUE(dotOk);
+  ASSERT_TRUE(realpath(dir.Join("src").c_str(), real));
+  EXPECT_EQ(dotResolved, real);
+}
+
+TEST_F(CommandLineTest, AbsolutePathThatIsNoOptionWordIsThePath) {
+  ScopedTempDir dir;
+  MakeDirs(dir.Join("s"));
+  ASSERT_TRUE(Parse({dir.path(), "/s"}));
+  EXPECT_EQ(g_console.path, dir.path());
+  EXPECT_EQ(g_console.flags, OPT_SUBDIRS);
+
+  // "/" names the root; a directory named like an option is reached as "/s/"
+  // only when it exists there, so check the rule through a missing one.
+  g_console = CConsole();
+  ASSERT_TRUE(Parse({"/"}));
+  EXPECT_EQ(g_console.path, "/");
+  g_console = CConsole();
+  EXPECT_FALSE(Parse({"/e"}));
+  EXPECT_EQ(g_console.path, "/e");
+  g_console = CConsole();
+  ASSERT_TRUE(Parse({"/s"}));  // an option word stays an option word
+  EXPECT_EQ(g_console.flags, OPT_SUBDIRS);
+}
+
+TEST_F(CommandLineTest, MissingPathPrintsHelpAndFails) {
+  ScopedTempDir dir;
+  EXPECT_FALSE(Parse({dir.Join("nothing-here"), "/help"}));
+  EXPECT_NE(printed_.find("Syntax:\n"), std::string::npos);
+  EXPECT_EQ(printed_.find("Syntax:"), printed_.rfind("Syntax:"));  // printed once
+  EXPECT_EQ(g_console.flags, OPT_HELP);
+}
+
+TEST_F(CommandLineTest, FilePathClearsSubdirs) {
+  ScopedTempDir dir;
+  WriteFile(dir.Join("a.c"), "int a;\n");
+  ASSERT_TRUE(Parse({dir.Join("a.c"), "/s", "/n"}));
+  EXPECT_EQ(g_console.flags, OPT_NOHEADER);
+}
+
+TEST_F(CommandLineTest, WildcardIsTestedAsAName) {
+  ScopedTempDir dir;
+  WriteFile(dir.Join("a.cpp"), "int a;\n");
+  EXPECT_FALSE(Parse({dir.Join("*.cpp")}));
+}
+
+TEST_F(CommandLineTest, RelativePathThatDoesNotFitCountsAsMissing) {
+  // Every component exists as far as the join is concerned: the join itself
+  // overflows, and the current directory must not be counted instead.
+  std::string longRelative;
+  while (longRelative.size() < 5000) longRelative += "abcdefghij/";
+  EXPECT_FALSE(Parse({longRelative}));
+  EXPECT_NE(printed_.find("Syntax:"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// Expected texts shared by the end-to-end tests.
+#pragma once
+
+#include <string>
+
+inline const std::string kBanner =
+    "Quorrel - Version 1.03 (build 11.2)\n"
+    "Counts code and comment lines in C/C++/C#, Java and PHP source files.\n"
+    "Copyright (c) 2026 The Quorrel developers.\n"
+    "\n";
+
+inline const std::string kSyntax =
+    "Syntax:\n"
+    "\n"
+    "  quorrel [<path>] [/help] [/noheader] [/subdir] [/verbose]\n"
+    "\n"
+    "Where:\n"
+    "\n"
+    "  <path>       File or directory to process [Default: current directory]\n"
+    "  /help        Displays this help screen\n"
+    "  /noheader    Does not process header files\n"
+    "  /subdir      Processes files in sub-directories\n"
+    "  /verbose     Enables extended display mode\n"
+    "\n";
+
+// Returns the summary block and closing lines of a run that counted nothing.
+inline std::string EmptySummary() {
+  return "Global Summary (0 bytes, actual: 0 bytes)\n"
+         "-----------------------------------------------\n"
+         "  Number of lines of code:        0\n"
+         "  Number of directive lines:      0\n"
+         "  Number of empty lines:          0\n"
+         "  Number of comment lines:        0\n"
+         "  Number of empty comment lines:  0\n"
+         "  -------------------------------------------\n"
+         "  Total number of lines:          0\n"
+         "-----------------------------------------------\n"
+         "\n"
+         "0 file(s) processed.\n\nDone.\n";
+}

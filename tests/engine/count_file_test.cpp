@@ -1,0 +1,304 @@
+// Tests for the source file reader: the text-mode reading rules, line
+// splitting across reads, and the failures it reports.
+#include "engine/count_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/line_stats.h"
+#include "engine/reference_counter.h"
+#include "test_util.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct Counts {
+  std::int64_t lines, code, comment, emptyComment, empty, directive, characters;
+};
+
+CLineStats Expected(const Counts& c) {
+  CLineStats s;
+  s.lines = c.lines;
+  s.codeLines = c.code;
+  s.commentLines = c.comment;
+  s.emptyCommentLines = c.emptyComment;
+  s.emptyLines = c.empty;
+  s.directiveLines = c.directive;
+  s.characters = c.characters;
+  return s;
+}
+
+// Feeds `text` to a counter in pieces of `piece` bytes (0: all at once).
+CLineStats CountText(const std::string& text, std::size_t piece = 0) {
+  CLineStats stats;
+  CTextCounter counter(stats);
+  if (piece == 0) piece = std::max<std::size_t>(text.size(), 1);
+  for (std::size_t at = 0; at < text.size(); at += piece) {
+    // Each piece from its own exactly sized copy, so reads past it show up
+    // under a sanitizer.
+    std::vector<char> copy(text.begin() + at, text.begin() + std::min(text.size(), at + piece));
+    if (!counter.Feed(copy.data(), copy.size())) break;
+  }
+  counter.Finish();
+  return stats;
+}
+
+struct TextCase {
+  const char* name;
+  std::string text;
+  Counts counts;  // lines, code, comment, emptyComment, empty, directive, characters
+};
+
+const std::string kLongPad(4000, '-');
+
+const TextCase kTextCases[] = {
+    {"empty file", "", {0, 0, 0, 0, 0, 0, 0}},
+    {"CR LF line ends", "int a;\r\n\r\n// x\r\n", {3, 1, 1, 0, 1, 0, 10}},
+    {"LF line ends", "int a;\n\n// x\n", {3, 1, 1, 0, 1, 0, 10}},
+    {"no final line feed", "int a;\n// x", {2, 1, 1, 0, 0, 0, 10}},
+    {"final line feed adds no line", "a\n", {1, 1, 0, 0, 0, 0, 1}},
+    {"an empty last line", "a\n\n", {2, 1, 0, 0, 1, 0, 1}},
+    {"white space only", " \t\f\v \n\t\n", {2, 0, 0, 0, 2, 0, 0}},
+    {"white space in a comment", "/*\n \t\f\v\n*/\n", {3, 0, 0, 3, 0, 0, 4}},
+    {"trimmed both ends", "  x = 1;  \n", {1, 1, 0, 0, 0, 0, 6}},
+    {"0x85 and 0xA0 are not white space", "\xA0x\x85\n", {1, 1, 0, 0, 0, 0, 3}},
+    {"a lone CR stays in the line", "a\rb\r// c\r", {1, 1, 0, 0, 0, 0, 8}},
+    {"CR CR LF", "\r\r\na\n", {2, 1, 0, 0, 1, 0, 1}},
+    {"CR alone ends no comment", "// x\ry\n", {1, 0, 1, 0, 0, 0, 6}},
+    {"0x1A ends the input", "a\n\x1A b\nc\n", {1, 1, 0, 0, 0, 0, 1}},
+    {"0x1A inside a line", "a\nb\x1A" "c\nd\n", {2, 2, 0, 0, 0, 0, 2}},
+    {"0x1A first", "\x1A" "abc\n", {0, 0, 0, 0, 0, 0, 0}},
+    {"NUL cuts its line", "ab\0// c\nd\n"s, {2, 2, 0, 0, 0, 0, 3}},
+    {"NUL hides a comment end", "/*\0*/\nx\n"s, {2, 0, 1, 1, 0, 0, 3}},
+    {"NUL first", "\0abc\n"s, {1, 0, 0, 0, 1, 0, 0}},
+    {"NUL in the last line", "x\n y\0z"s, {2, 2, 0, 0, 0, 0, 2}},
+    {"BOM before a number sign", "\xEF\xBB\xBF#include <a.h>\n", {1, 1, 0, 0, 0, 0, 17}},
+    {"directive", "  #include <a.h>\n#\n", {2, 1, 0, 0, 1, 1, 15}},
+    {"a long line is one line", std::string(5000, 'x') + "\n", {1, 1, 0, 0, 0, 0, 5000}},
+    {"line comment far into a line", kLongPad + "// c\n", {1, 0, 1, 0, 0, 0, 4004}},
+    {"block comment far into a line", kLongPad + "/* c\nd\n*/\n", {3, 0, 2, 1, 0, 0, 4007}},
+};
+
+class TextCaseTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TextCaseTest, CountsAsExpected) {
+  const TextCase& c = GetParam();
+  EXPECT_EQ(CountText(c.text), Expected(c.counts));
+  EXPECT_EQ(ReferenceCountText(c.text), Expected(c.counts)) << "the reference disagrees";
+}
+
+// However the bytes are cut into reads, the counts are the same: a CR LF,
+// a NUL and its line feed, or a comment marker may straddle two of them.
+TEST_P(TextCaseTest, DoesNotDependOnHowTheInputIsCut) {
+  const TextCase& c = GetParam();
+  const CLineStats whole = CountText(c.text);
+  for (std::size_t piece : {1, 2, 3, 7, 4096}) {
+    EXPECT_EQ(CountText(c.text, piece), whole) << "pieces of " << piece;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextCaseTest, testing::ValuesIn(kTextCases),
+                         [](const testing::TestParamInfo<TextCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+TEST(CTextCounter, IgnoresInputAfterTheEndOfText) {
+  CLineStats stats;
+  CTextCounter counter(stats);
+  EXPECT_TRUE(counter.Feed("a\nb", 3));
+  EXPECT_FALSE(counter.Feed("c\x1A" "d\n", 4));
+  EXPECT_FALSE(counter.Feed("e\nf\n", 4));
+  counter.Finish();
+  EXPECT_EQ(stats, Expected({2, 2, 0, 0, 0, 0, 3}));
+}
+
+// Random bytes over the ones the reader cares about, cut at random places,
+// must count exactly as the plain version reads them.
+TEST(CTextCounter, AgreesWithTheReferenceOnRandomText) {
+  const std::string alphabet = "\n\n\n\r\r\0\0 \t\vab/*\"\\#-"s;
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<std::size_t> length(0, 300);
+  std::uniform_int_distribution<int> rare(0, 200);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(length(random), ' ');
+    for (char& c : text) c = rare(random) == 0 ? '\x1A' : alphabet[pick(random)];
+    const CLineStats expected = ReferenceCountText(text);
+    ASSERT_EQ(expected.lines, expected.codeLines + expected.commentLines +
+                                  expected.emptyCommentLines + expected.emptyLines);
+
+    CLineStats stats;
+    CTextCounter counter(stats);
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const std::size_t piece = std::min(text.size() - at, std::size_t{1} + random() % 40);
+      std::vector<char> copy(text.begin() + at, text.begin() + at + piece);
+      if (!counter.Feed(copy.data(), copy.size())) break;
+      at += piece;
+    }
+    counter.Finish();
+    ASSERT_EQ(stats, expected) << "text " << testing::PrintToString(text);
+  }
+}
+
+// ---- Files -----------------------------------------------------------------
+
+TEST(CountFile, CountsAFileAndTakesItsSizeAsStored) {
+  ScopedTempDir dir;
+  struct FileCase {
+    const char* name;
+    std::string contents;
+    Counts counts;
+  };
+  const FileCase cases[] = {
+      {"crlf.c", "int a;\r\n\r\n// x\r\n", {3, 1, 1, 0, 1, 0, 10}},
+      {"lf.c", "int a;\n\n// x\n", {3, 1, 1, 0, 1, 0, 10}},
+      {"empty.c", "", {0, 0, 0, 0, 0, 0, 0}},
+      {"eot.c", "a\n\x1A" "further\nlines\n", {1, 1, 0, 0, 0, 0, 1}},
+      {"nul.c", "x\0yz\n/*\n"s, {2, 1, 0, 1, 0, 0, 3}},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Join(c.name);
+    WriteFile(path, c.contents);
+    CLineStats stats;
+    EXPECT_EQ(CountFile(path.c_str(), stats), 1);
+    CLineStats expected = Expected(c.counts);
+    expected.bytes = static_cast<std::int64_t>(c.contents.size());
+    EXPECT_EQ(stats, expected);
+  }
+}
+
+// Lines and CR LF pairs that straddle the reader's own reads, and a line far
+// longer than one read.
+TEST(CountFile, ReadsLargeFilesLikeTheirText) {
+  ScopedTempDir dir;
+  std::string text;
+  std::mt19937 random(11);
+  const std::string lines[] = {"int x = 1;", "  // note", "/* open", "   text", " */", "",
+                               "#define A \"/*\"", "\t\tcall(a, \"\\\"\");", "  \0 hidden"s};
+  while (text.size() < 1'000'000) {
+    std::string line = lines[random() % std::size(lines)];
+    if (random() % 50 == 0) line += std::string(random() % 300'000, 'q');
+    text += line;
+    text += random() % 2 ? "\r\n" : "\n";
+  }
+  const std::string path = dir.Join("large.c");
+  WriteFile(path, text);
+  CLineStats stats;
+  ASSERT_EQ(CountFile(path.c_str(), stats), 1);
+  CLineStats expected = ReferenceCountText(text);
+  expected.bytes = static_cast<std::int64_t>(text.size());
+  EXPECT_EQ(stats, expected);
+}
+
+TEST(CountFile, CountsATwoMegabyteLineAsOneLine) {
+  ScopedTempDir dir;
+  std::string text;
+  while (text.size() < 2 * 1024 * 1024) text += "var a=b+\"c//\";function f(){return 1}/*x*/";
+  const std::size_t lineLength = text.size();
+  text += "\n// end\n";
+  const std::string path = dir.Join("min.js");
+  WriteFile(path, text);
+  CLineStats stats;
+  ASSERT_EQ(CountFile(path.c_str(), stats), 1);
+  CLineStats expected = Expected({2, 1, 1, 0, 0, 0, static_cast<std::int64_t>(lineLength) + 6});
+  expected.bytes = static_cast<std::int64_t>(text.size());
+  EXPECT_EQ(stats, expected);
+}
+
+TEST(CountFile, StartsEveryFileOutsideABlockComment) {
+  ScopedTempDir dir;
+  WriteFile(dir.Join("open.c"), "x = 1; /* left open\n");
+  WriteFile(dir.Join("next.c"), "y = 2;\n");
+  CLineStats first;
+  CLineStats second;
+  ASSERT_EQ(CountFile(dir.Join("open.c").c_str(), first), 1);
+  ASSERT_EQ(CountFile(dir.Join("next.c").c_str(), second), 1);
+  EXPECT_EQ(second.codeLines, 1);
+  EXPECT_EQ(second.commentLines, 0);
+}
+
+TEST(CountFile, ReportsAMissingFile) {
+  ScopedTempDir dir;
+  const std::string path = dir.Join("missing.c");
+  CLineStats stats;
+  stats.lines = 5;
+  stats.bytes = 9;
+  const CLineStats before = stats;
+  testing::internal::CaptureStderr();
+  const int result = CountFile(path.c_str(), stats);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(err, "\n" + path + ": No such file or directory\n");
+  EXPECT_EQ(stats, before);
+}
+
+// A directory opens on POSIX but cannot be read; either way it is reported.
+TEST(CountFile, ReportsAFileThatCannotBeRead) {
+  ScopedTempDir dir;
+  const std::string path = dir.Join("sub.c");
+  MakeDirs(path);
+  CLineStats stats;
+  testing::internal::CaptureStderr();
+  const int result = CountFile(path.c_str(), stats);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(err, "\n" + path + ": Is a directory\n");
+}
+
+// The size comes from the file system, not from the bytes read: a sparse
+// 5 GiB file whose text ends at once with 0x1A is counted without reading it.
+TEST(CountFile, TakesASizeBeyondThirtyTwoBits) {
+  ScopedTempDir dir;
+  const std::string path = dir.Join("sparse.c");
+  WriteFile(path, "int a;\n\x1A");
+  const std::int64_t size = std::int64_t{5} << 30;
+  if (truncate(path.c_str(), size) != 0) GTEST_SKIP() << "no sparse files here";
+  CLineStats stats;
+  ASSERT_EQ(CountFile(path.c_str(), stats), 1);
+  EXPECT_EQ(stats.bytes, size);
+  EXPECT_EQ(stats.lines, 1);
+  EXPECT_EQ(stats.codeLines, 1);
+}
+
+// A pipe has no size; its text is still read to the end.
+TEST(CountFile, ReadsAFileOfUnknownSize) {
+  ScopedTempDir dir;
+  const std::string path = dir.Join("pipe.c");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::thread writer([&] {
+    // Opening without blocking fails until the reader is there, so a reader
+    // that never comes cannot hang the test.
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 500; ++tries) {
+      fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) usleep(10'000);
+    }
+    const std::string text = "a;\n// b\n";
+    if (fd >= 0) {
+      EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+      close(fd);
+    }
+  });
+  CLineStats stats;
+  const int result = CountFile(path.c_str(), stats);
+  writer.join();
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(stats, Expected({2, 1, 1, 0, 0, 0, 6}));
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// Helpers shared by the tests: a temporary directory, fixture files, and a
+// runner for the built program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class ScopedTempDir {
+ public:
+  ScopedTempDir();
+  ~ScopedTempDir();
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Returns path() joined with `relative`.
+  std::string Join(const std::string& relative) const;
+
+ private:
+  std::string path_;
+};
+
+// Writes `contents` to `path`, creating missing parent directories.
+void WriteFile(const std::string& path, const std::string& contents);
+
+// Creates the directory `path` and its missing parents.
+void MakeDirs(const std::string& path);
+
+// Returns the whole contents of `path`.
+std::string ReadWholeFile(const std::string& path);
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status, or 128 + signal number
+};
+
+struct RunOptions {
+  std::string workingDirectory;  // empty: the test's own
+  bool unprivileged = false;     // run as user and group 65534 when root
+  std::string stdoutPath;        // non-empty: standard output goes to this file
+};
+
+inline RunOptions InDirectory(const std::string& directory) {
+  RunOptions options;
+  options.workingDirectory = directory;
+  return options;
+}
+inline RunOptions StdoutTo(const std::string& path) {
+  RunOptions options;
+  options.stdoutPath = path;
+  return options;
+}
+inline RunOptions Unprivileged() {
+  RunOptions options;
+  options.unprivileged = true;
+  return options;
+}
+
+// Runs `program` with `args` and returns what it wrote and its exit status.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const RunOptions& options = {});
+
+// Runs the built quorrel with `args`.
+RunResult RunQuorrel(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// True when the tests run as root (where permission bits do not stop a read).
+bool RunningAsRoot();
