@@ -24,21 +24,14 @@ inline const unsigned char* FindEitherByte(const unsigned char* base, const unsi
       return static_cast<unsigned>(_mm_movemask_epi8(
           _mm_or_si128(_mm_cmpeq_epi8(v, wantA), _mm_cmpeq_epi8(v, wantB))));
     };
-    for (; end - p >= 32; p += 32) {
-      const unsigned low = matches(p);
-      const unsigned high = matches(p + 16);
-      if (low | high) return p + __builtin_ctz(low | (high << 16));
-    }
-    if (end - p >= 16) {
+    for (; end - p > 16; p += 16) {
       if (const unsigned m = matches(p)) return p + __builtin_ctz(m);
-      p += 16;
     }
-    if (p != end) {
-      // The last 16 bytes of the range, of which the first ones were already searched.
-      const unsigned char* last = end - 16;
-      if (const unsigned m = matches(last) >> (p - last)) return p + __builtin_ctz(m);
-    }
-    return end;
+    // The last 16 bytes of the range, of which the first ones may have been
+    // searched already.
+    const unsigned char* last = end - 16;
+    const unsigned m = matches(last) >> (p - last);
+    return m ? p + __builtin_ctz(m) : end;
   }
 #else
   (void)base;

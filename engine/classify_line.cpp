@@ -213,7 +213,7 @@ void ClassifyLine(const char* line, std::size_t length, int& inBlockComment, CLi
     stats.codeLines += 1;
     // Only a directive that holds code is counted as one, so that code lines
     // minus directive lines never falls below zero.
-    if (!startedInBlock && length > 0 && line[0] == '#') stats.directiveLines += 1;
+    if (!startedInBlock && line[0] == '#') stats.directiveLines += 1;
   } else if (scan.comment) {
     stats.commentLines += 1;
   } else if (scan.lineComment || scan.block || startedInBlock) {

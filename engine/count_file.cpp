@@ -8,8 +8,11 @@
 #include <memory>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/console.h"
-#include "engine/byte_search.h"
 #include "engine/classify_line.h"
 #include "platform/hresult_error.h"
 #include "platform/platform.h"
@@ -23,22 +26,35 @@ constexpr char kEndOfText = 0x1A;
 // Exactly these six bytes are white space; no byte above 0x7F is.
 inline bool IsWhiteSpace(unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D); }
 
-const char* FindLineEndOrNul(const char* base, const char* p, const char* end) {
-  auto u = [](const char* q) { return reinterpret_cast<const unsigned char*>(q); };
-  return reinterpret_cast<const char*>(FindEitherByte(u(base), u(p), u(end), '\n', '\0'));
-}
-
-const char* FindLineEnd(const char* p, const char* end) {
-  const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-  return lf ? static_cast<const char*>(lf) : end;
-}
-
-// Writes the one message for a file that cannot be opened or read.
-void ReportFailure(const char* path, int error) {
-  g_console.PrintError("%s: %s", path, platform::ErrorDescription(error).c_str());
+// Returns the first byte of [begin, end) that is not white space, or `end`.
+// Indentation is skipped 16 bytes at a time where the bytes up to `readable`
+// may be read (null: only up to `end`).
+const char* SkipLeadingWhiteSpace(const char* begin, const char* end, const char* readable) {
+#if defined(__SSE2__)
+  if (readable) {
+    while (begin != end && readable - begin >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+      const __m128i fromTab = _mm_sub_epi8(v, _mm_set1_epi8(0x09));
+      const __m128i white = _mm_or_si128(
+          _mm_cmpeq_epi8(v, _mm_set1_epi8(0x20)),
+          _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8(0x0D - 0x09)), fromTab));
+      const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(white)) & 0xFFFF;
+      if (other != 0) return std::min(begin + __builtin_ctz(other), end);
+      begin = std::min(begin + 16, end);
+    }
+  }
+#else
+  (void)readable;
+#endif
+  while (begin != end && IsWhiteSpace(static_cast<unsigned char>(*begin))) ++begin;
+  return begin;
 }
 
 }  // namespace
+
+void ReportFileError(const char* path, int error) {
+  g_console.PrintError("%s: %s", path, platform::ErrorDescription(error).c_str());
+}
 
 // Carriage returns need no work of their own: a CR before a line feed would
 // be read away with it, and is trimmed as white space all the same, so CR LF
@@ -46,70 +62,152 @@ void ReportFailure(const char* path, int error) {
 // line is an ordinary byte.
 bool CTextCounter::Feed(const char* data, std::size_t size) {
   if (ended_) return false;
-  const char* end = data + size;
+  const char* const readable = data + size;
+  const char* end = readable;
   if (const void* eot = std::memchr(data, kEndOfText, size)) {
     end = static_cast<const char*>(eot);
     ended_ = true;
   }
-  const char* p = data;
 
-  if (havePending_) {
-    // The line begun in an earlier piece goes on here.
-    const char* stop = pendingCut_ ? FindLineEnd(p, end) : FindLineEndOrNul(data, p, end);
-    if (!pendingCut_) pending_.append(p, stop);
-    if (stop != end && *stop == '\0') {
-      pendingCut_ = true;
-      stop = FindLineEnd(stop, end);
+  // The line being read starts at lineStart, or earlier in pending_. Once a
+  // NUL has cut it, its counted text ends at textEnd and the rest up to the
+  // line feed is passed over.
+  const char* lineStart = data;
+  bool cut = havePending_ && pendingCut_;
+  const char* textEnd = data;
+  auto atLineEnd = [&](const char* at) {
+    const char* text = cut ? textEnd : at;
+    if (havePending_) {
+      pending_.append(lineStart, text);
+      EmitLine(pending_.data(), pending_.data() + pending_.size(), nullptr);
+      pending_.clear();
+      havePending_ = false;
+    } else {
+      EmitLine(lineStart, text, readable);
     }
-    if (stop == end) return !ended_;
-    EmitLine(pending_.data(), pending_.data() + pending_.size());
-    pending_.clear();
-    havePending_ = false;
-    pendingCut_ = false;
-    p = stop + 1;
+    lineStart = at + 1;
+    cut = false;
+  };
+  auto atNul = [&](const char* at) {
+    if (!cut) {
+      cut = true;
+      textEnd = at;
+    }
+  };
+
+  const char* p = data;
+#if defined(__SSE2__)
+  // Line feeds and NULs are found 64 bytes at a time as bit masks, and the
+  // lines are taken from the set bits.
+  struct CMasks {
+    std::uint64_t lineEnds = 0;
+    std::uint64_t nuls = 0;
+  };
+  auto findLineEndsAndNuls = [](const char* at) {
+    CMasks masks;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+      const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+      const auto nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+      masks.lineEnds |= static_cast<std::uint64_t>(lf) << (16 * i);
+      masks.nuls |= static_cast<std::uint64_t>(nul) << (16 * i);
+    }
+    return masks;
+  };
+  auto takeBlock = [&](const char* base, CMasks masks) {
+    std::uint64_t lineEnds = masks.lineEnds;
+    std::uint64_t nuls = masks.nuls;
+    for (;;) {
+      // Bits at or before `bit` are dealt with.
+      auto dropThrough = [&](int bit) {
+        const std::uint64_t rest = bit == 63 ? 0 : ~std::uint64_t{0} << (bit + 1);
+        lineEnds &= rest;
+        nuls &= rest;
+      };
+      if (cut) {
+        // Nothing but the next line feed matters to a cut line.
+        if (lineEnds == 0) return;
+        const int bit = __builtin_ctzll(lineEnds);
+        atLineEnd(base + bit);
+        dropThrough(bit);
+        continue;
+      }
+      if (nuls == 0) {
+        for (; lineEnds != 0; lineEnds &= lineEnds - 1) atLineEnd(base + __builtin_ctzll(lineEnds));
+        return;
+      }
+      const int nul = __builtin_ctzll(nuls);
+      for (std::uint64_t before = lineEnds & ((std::uint64_t{1} << nul) - 1); before != 0;
+           before &= before - 1)
+        atLineEnd(base + __builtin_ctzll(before));
+      atNul(base + nul);
+      dropThrough(nul);
+    }
+  };
+  if (end - data >= 64) {
+    while (end - p >= 64) {
+      if (cut) {
+        // A long run after a NUL (a file of zeros) is passed over at once.
+        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        p = lf ? static_cast<const char*>(lf) : end;
+        if (end - p < 64) break;
+      }
+      takeBlock(p, findLineEndsAndNuls(p));
+      p += 64;
+    }
+    if (p != end) {
+      // The last 64 bytes, of which the first ones were already searched.
+      const char* last = end - 64;
+      CMasks masks = findLineEndsAndNuls(last);
+      masks.lineEnds >>= p - last;
+      masks.nuls >>= p - last;
+      takeBlock(p, masks);
+      p = end;
+    }
+  }
+#endif
+  for (; p != end; ++p) {
+    if (*p == '\n')
+      atLineEnd(p);
+    else if (*p == '\0')
+      atNul(p);
   }
 
-  while (p != end) {
-    const char* stop = FindLineEndOrNul(data, p, end);
-    const char* textEnd = stop;
-    if (stop != end && *stop == '\0') {
-      // A NUL ends the counted text of its line; the rest up to the line
-      // feed is dropped.
-      stop = FindLineEnd(stop, end);
-      pendingCut_ = true;
-    }
-    if (stop == end) {
-      // Only a line cut across pieces is copied.
-      pending_.assign(p, textEnd);
-      havePending_ = true;
-      break;
-    }
-    pendingCut_ = false;
-    EmitLine(p, textEnd);
-    p = stop + 1;
+  // Only a line cut across pieces is copied.
+  if (lineStart != end || havePending_) {
+    pending_.append(lineStart, cut ? textEnd : end);
+    havePending_ = true;
+    pendingCut_ = cut;
   }
   return !ended_;
 }
 
 void CTextCounter::Finish() {
   if (!havePending_) return;
-  EmitLine(pending_.data(), pending_.data() + pending_.size());
+  EmitLine(pending_.data(), pending_.data() + pending_.size(), nullptr);
   pending_.clear();
   havePending_ = false;
   pendingCut_ = false;
 }
 
-void CTextCounter::EmitLine(const char* begin, const char* end) {
+void CTextCounter::EmitLine(const char* begin, const char* end, const char* readable) {
   while (end != begin && IsWhiteSpace(static_cast<unsigned char>(end[-1]))) --end;
-  while (begin != end && IsWhiteSpace(static_cast<unsigned char>(*begin))) ++begin;
+  begin = SkipLeadingWhiteSpace(begin, end, readable);
   ClassifyLine(begin, static_cast<std::size_t>(end - begin), inBlockComment_, stats_);
 }
 
 int CountFile(const char* path, CLineStats& stats) {
+  int error = 0;
+  if (TryCountFile(path, stats, &error)) return 1;
+  ReportFileError(path, error);
+  return 0;
+}
+
+bool TryCountFile(const char* path, CLineStats& stats, int* error) {
   platform::CInputFile file;
   if (!file.Open(path)) {
-    ReportFailure(path, file.error());
-    return 0;
+    *error = file.error();
+    return false;
   }
   std::int64_t size = 0;
   const bool sizeKnown = file.Size(&size);
@@ -126,8 +224,8 @@ int CountFile(const char* path, CLineStats& stats) {
     for (;;) {
       const std::int64_t got = file.Read(buffer.get(), static_cast<std::size_t>(capacity));
       if (got < 0) {
-        ReportFailure(path, file.error());
-        return 0;
+        *error = file.error();
+        return false;
       }
       if (got == 0 || !counter.Feed(buffer.get(), static_cast<std::size_t>(got))) break;
     }
@@ -137,5 +235,5 @@ int CountFile(const char* path, CLineStats& stats) {
     // memory is reported with the string error object.
     throw CHResultError(E_OUTOFMEMORY);
   }
-  return 1;
+  return true;
 }

@@ -21,7 +21,9 @@ class CTextCounter {
   void Finish();
 
  private:
-  void EmitLine(const char* begin, const char* end);
+  // Trims the line [begin, end) and classifies it; bytes up to `readable`
+  // (null: none beyond `end`) may be read to trim faster.
+  void EmitLine(const char* begin, const char* end, const char* readable);
 
   CLineStats& stats_;
   int inBlockComment_ = 0;
@@ -34,3 +36,10 @@ class CTextCounter {
 // Counts the file `path` into `stats` (zeroed by the caller). Returns 1 when
 // the file was read to its end; 0 after reporting an open or read failure.
 int CountFile(const char* path, CLineStats& stats);
+
+// Counts like CountFile but reports nothing: on failure returns false with
+// the system error code in `*error`, for the caller to report in its place.
+bool TryCountFile(const char* path, CLineStats& stats, int* error);
+
+// Writes the message for a file that could not be opened or read.
+void ReportFileError(const char* path, int error);

@@ -157,6 +157,11 @@ static_assert(sizeof(VS_FIXEDFILEINFO) == 52);
 
 inline constexpr std::uint32_t VS_FF_PRERELEASE = 0x2;
 
+// ---- Processors ------------------------------------------------------------
+
+// Returns how many processors this process may run on (at least 1).
+unsigned AvailableProcessorCount();
+
 // ---- Sizes -----------------------------------------------------------------
 
 // Writes `value` as a short size text ("968 bytes", "1.50 KB") into `buffer`.

@@ -1,5 +1,7 @@
 // The walk: a directory's own files first, with its heading and count line,
-// then each sub-directory, depth-first in listing order.
+// then each sub-directory, depth-first in listing order. Files are counted
+// on every processor the process may use, and their output still comes in
+// walk order, each as soon as every file before it is done.
 #include "walk/process_path.h"
 
 #include <algorithm>
@@ -12,17 +14,11 @@
 #include "app/console.h"
 #include "engine/count_file.h"
 #include "platform/platform.h"
+#include "walk/count_pipeline.h"
 #include "walk/report.h"
 #include "walk/source_file.h"
 
 namespace {
-
-// The per-level working storage lives on the heap, so a tree nested as deep
-// as paths allow cannot exhaust the stack.
-struct WalkLevel {
-  std::unique_ptr<char[]> buffer = std::make_unique<char[]>(platform::MAX_PATH);
-  std::unique_ptr<platform::WIN32_FIND_DATAA> data = std::make_unique<platform::WIN32_FIND_DATAA>();
-};
 
 // Returns the listing pattern `path` + separator + `wildcard`. It is only
 // ever searched, never counted, so it may be longer than a path may be.
@@ -33,56 +29,78 @@ std::string ListingPattern(const char* path, const char* wildcard) {
   return pattern + wildcard;
 }
 
-// Puts `path` joined with `name` into `buffer`. An entry whose path does not
-// fit is reported and passed over: it is never cut into another path.
-bool JoinEntryPath(char* buffer, const char* path, const char* name) {
-  std::strcpy(buffer, path);
-  if (platform::PathAppendA(buffer, name)) return true;
-  std::string joined = ListingPattern(path, name);
-  joined.resize(std::min(joined.size(), platform::MAX_PATH - 1));
-  g_console.PrintError("%s: %s", joined.c_str(), "File name too long");
-  return false;
+class CTreeWalk {
+ public:
+  explicit CTreeWalk(CLineStats& totals)
+      : totals_(totals),
+        pipeline_(platform::AvailableProcessorCount(),
+                  [this](CFileJob& job) { ShowFile(job); }) {}
+
+  // Walks `path` and everything the options ask for below it.
+  void Start(const char* path) {
+    platform::FileIdentity id;
+    if (platform::GetFileIdentity(path, &id)) ancestors_.push_back(id);
+    Walk(path);
+  }
+
+ private:
+  void Walk(const char* path);
+
+  // The per-level working storage lives on the heap, so a tree nested as
+  // deep as paths allow cannot exhaust the stack.
+  struct Level {
+    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(platform::MAX_PATH);
+    std::unique_ptr<platform::WIN32_FIND_DATAA> data =
+        std::make_unique<platform::WIN32_FIND_DATAA>();
+  };
+
+  void QueueFilesOf(const char* path, bool isDirectory, Level& level);
+  void WalkSubdirectories(const char* path, Level& level);
+  bool JoinEntryPath(char* buffer, const char* path, const char* name);
+  void ShowFile(CFileJob& job);
+
+  CLineStats& totals_;
+  std::int64_t directoryCount_ = 0;  // files counted in the directory being shown
+  // The directories being walked, so a link back to one of them is not
+  // followed round in a circle.
+  std::vector<platform::FileIdentity> ancestors_;
+  CCountPipeline pipeline_;
+};
+
+void CTreeWalk::Walk(const char* path) {
+  Level level;
+  bool isDirectory = platform::PathIsDirectoryA(path);
+  QueueFilesOf(path, isDirectory, level);
+  if (isDirectory && (g_console.flags & OPT_SUBDIRS)) WalkSubdirectories(path, level);
 }
 
-void CountFilesOf(const char* path, bool isDirectory, CLineStats& totals, WalkLevel& level) {
+void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
   std::string pattern = isDirectory ? ListingPattern(path, "*.*") : std::string(path);
   platform::HANDLE find = platform::FindFirstFileA(pattern.c_str(), level.data.get());
   if (find == platform::INVALID_HANDLE_VALUE) return;
-  g_console.Print("Processing path: %s\n\n", path);
-  std::int64_t counted = 0;
+  pipeline_.Then([this, heading = std::string(path)] {
+    directoryCount_ = 0;
+    g_console.Print("Processing path: %s\n\n", heading.c_str());
+  });
   do {
     const platform::WIN32_FIND_DATAA& entry = *level.data;
     if (entry.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) continue;
     if (!IsSourceFile(entry.cFileName)) continue;
     if (isDirectory) {
       if (!JoinEntryPath(level.buffer.get(), path, entry.cFileName)) continue;
+      pipeline_.Count(level.buffer.get(), entry.cFileName);
     } else {
-      std::strcpy(level.buffer.get(), path);
+      pipeline_.Count(path, entry.cFileName);
     }
-    CLineStats stats;
-    if (!CountFile(level.buffer.get(), stats)) continue;
-    ++totals.files;
-    ++counted;
-    if (g_console.displayLevel == DISPLAY_VERBOSE)
-      PrintStats(entry.cFileName, stats);
-    else
-      g_console.Print(".");
-    AddStats(totals, stats);
   } while (platform::FindNextFileA(find, level.data.get()));
   platform::FindClose(find);
-  g_console.PrintLevel(DISPLAY_VERBOSE, "%" PRId64 " file(s) processed.", counted);
-  g_console.Print("\n\n");
+  pipeline_.Then([this] {
+    g_console.PrintLevel(DISPLAY_VERBOSE, "%" PRId64 " file(s) processed.", directoryCount_);
+    g_console.Print("\n\n");
+  });
 }
 
-// `ancestors` holds the directories being walked, `path`'s own included, so
-// a link back to one of them is not followed round in a circle.
-void WalkDirectory(const char* path, CLineStats& totals,
-                   std::vector<platform::FileIdentity>& ancestors) {
-  WalkLevel level;
-  bool isDirectory = platform::PathIsDirectoryA(path);
-  CountFilesOf(path, isDirectory, totals, level);
-  if (!isDirectory || !(g_console.flags & OPT_SUBDIRS)) return;
-
+void CTreeWalk::WalkSubdirectories(const char* path, Level& level) {
   platform::HANDLE find =
       platform::FindFirstFileA(ListingPattern(path, "*").c_str(), level.data.get());
   if (find == platform::INVALID_HANDLE_VALUE) return;
@@ -93,19 +111,42 @@ void WalkDirectory(const char* path, CLineStats& totals,
     if (!JoinEntryPath(level.buffer.get(), path, entry.cFileName)) continue;
     platform::FileIdentity id;
     if (!platform::GetFileIdentity(level.buffer.get(), &id)) continue;
-    if (std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end()) continue;
-    ancestors.push_back(id);
-    WalkDirectory(level.buffer.get(), totals, ancestors);
-    ancestors.pop_back();
+    if (std::find(ancestors_.begin(), ancestors_.end(), id) != ancestors_.end()) continue;
+    ancestors_.push_back(id);
+    Walk(level.buffer.get());
+    ancestors_.pop_back();
   } while (platform::FindNextFileA(find, level.data.get()));
   platform::FindClose(find);
+}
+
+// Puts `path` joined with `name` into `buffer`. An entry whose path does not
+// fit is reported and passed over: it is never cut into another path.
+bool CTreeWalk::JoinEntryPath(char* buffer, const char* path, const char* name) {
+  std::strcpy(buffer, path);
+  if (platform::PathAppendA(buffer, name)) return true;
+  std::string joined = ListingPattern(path, name);
+  joined.resize(std::min(joined.size(), platform::MAX_PATH - 1));
+  pipeline_.Then([joined] { g_console.PrintError("%s: %s", joined.c_str(), "File name too long"); });
+  return false;
+}
+
+void CTreeWalk::ShowFile(CFileJob& job) {
+  if (!job.counted) {
+    ReportFileError(job.path.c_str(), job.error);
+    return;
+  }
+  ++totals_.files;
+  ++directoryCount_;
+  if (g_console.displayLevel == DISPLAY_VERBOSE)
+    PrintStats(job.name.c_str(), job.stats);
+  else
+    g_console.Print(".");
+  AddStats(totals_, job.stats);
 }
 
 }  // namespace
 
 void ProcessPath(const char* path, CLineStats& totals) {
-  std::vector<platform::FileIdentity> ancestors;
-  platform::FileIdentity id;
-  if (platform::GetFileIdentity(path, &id)) ancestors.push_back(id);
-  WalkDirectory(path, totals, ancestors);
+  CTreeWalk walk(totals);
+  walk.Start(path);
 }

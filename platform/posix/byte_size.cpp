@@ -1,9 +1,9 @@
 // Byte counts as short size texts ("968 bytes", "1.50 KB"), in the Windows
 // shell's convention: three significant digits, cut rather than rounded.
-#include "platform/platform.h"
-
 #include <cinttypes>
 #include <cstdio>
+
+#include "platform/platform.h"
 
 namespace platform {
 
@@ -45,8 +45,7 @@ char* StrFormatByteSizeA(std::int64_t value, char* buffer, std::uint32_t size) {
   } else if (whole >= 10) {
     std::snprintf(buffer, size, "%" PRIu64 ".%d %s", whole, digits[0], kUnits[unit]);
   } else {
-    std::snprintf(buffer, size, "%" PRIu64 ".%d%d %s", whole, digits[0], digits[1],
-                  kUnits[unit]);
+    std::snprintf(buffer, size, "%" PRIu64 ".%d%d %s", whole, digits[0], digits[1], kUnits[unit]);
   }
   return buffer;
 }

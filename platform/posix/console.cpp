@@ -1,10 +1,10 @@
 // The standard streams on POSIX: unbuffered writes, so every message has
 // left the program when its call returns.
-#include "platform/platform.h"
-
 #include <errno.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include "platform/platform.h"
 
 namespace platform {
 

@@ -1,7 +1,5 @@
 // Directory listing on POSIX: a whole directory is read and sorted at once, so
 // listings are reproducible and no descriptor stays open during a walk.
-#include "platform/platform.h"
-
 #include <dirent.h>
 #include <errno.h>
 #include <sys/stat.h>
@@ -12,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace platform {
 

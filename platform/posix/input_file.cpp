@@ -1,6 +1,4 @@
 // Sequential reading of one file through a POSIX descriptor.
-#include "platform/platform.h"
-
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+
+#include "platform/platform.h"
 
 namespace platform {
 

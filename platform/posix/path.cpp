@@ -1,6 +1,4 @@
 // Path tests and joins on POSIX, with '/' as the separator.
-#include "platform/platform.h"
-
 #include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "platform/platform.h"
 
 namespace platform {
 
@@ -22,12 +22,13 @@ bool PopComponent(std::string& path) {
     if (end == 0) return !path.empty();  // ".." at the root stays at the root
     std::size_t start = end;
     while (start > 0 && path[start - 1] != '/') --start;
-    std::string_view last(path.data() + start, end - start);
+    const std::string_view last(path.data() + start, end - start);
     if (last == "..") return false;
+    const bool wasDot = last == ".";
     path.resize(start);
     // Keep the root's slash; drop the one that separated the removed name.
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    if (last != ".") return true;
+    if (!wasDot) return true;
   }
 }
 

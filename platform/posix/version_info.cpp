@@ -2,8 +2,6 @@
 // the ELF executable, found through the file's section headers. Every offset
 // and size is checked against the file, so a damaged file yields no version
 // rather than a crash.
-#include "platform/platform.h"
-
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
 #include "res/version_block.h"
 
 namespace platform {
@@ -29,9 +28,7 @@ constexpr std::uint64_t kMaxTableSize = 16 * 1024 * 1024;
 constexpr std::uint32_t kSectionNoBits = 8;       // SHT_NOBITS: no bytes in the file
 constexpr std::uint32_t kExtendedIndex = 0xFFFF;  // SHN_XINDEX
 
-std::uint16_t Le16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::uint32_t Le32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(Le16(p)) | (static_cast<std::uint32_t>(Le16(p + 2)) << 16);
 }
@@ -117,9 +114,12 @@ bool ReadSection(const FileReader& file, const SectionHeader& h, std::uint64_t l
 // little-endian).
 bool FindSection(const FileReader& file, std::string_view wanted, SectionHeader* found) {
   std::uint8_t header[64] = {};
-  if (!file.ReadAt(0, header, std::min<std::uint64_t>(sizeof header, file.size())))
-    return false;
-  if (file.size() < 52 || std::memcmp(header, "\x7F" "ELF", 4) != 0 ||
+  if (!file.ReadAt(0, header, std::min<std::uint64_t>(sizeof header, file.size()))) return false;
+  if (file.size() < 52 ||
+      std::memcmp(header,
+                  "\x7F"
+                  "ELF",
+                  4) != 0 ||
       (header[4] != 1 && header[4] != 2) || header[5] != 1)
     return FileReader::Fail(ENOEXEC);
   const bool is64 = header[4] == 2;
@@ -239,8 +239,7 @@ bool GetFileVersionInfoA(const char* path, std::uint32_t /*handle*/, std::uint32
   return true;
 }
 
-bool VerQueryValueA(const void* block, const char* subBlock, void** value,
-                    std::uint32_t* length) {
+bool VerQueryValueA(const void* block, const char* subBlock, void** value, std::uint32_t* length) {
   if (block == nullptr || subBlock == nullptr || value == nullptr ||
       std::strcmp(subBlock, "\\") != 0)
     return false;

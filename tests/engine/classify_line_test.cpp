@@ -6,12 +6,13 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/line_stats.h"
-#include "engine/reference_counter.h"
+#include "reference_counter.h"
 
 namespace {
 
@@ -52,6 +53,10 @@ struct LineCase {
   unsigned raised;
   int after;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << testing::PrintToString(c.line) << " from state " << c.before;
+}
 
 const LineCase kDocumentedCases[] = {
     {"int x; // c", 0, kCode, 0},                      // code before a line comment

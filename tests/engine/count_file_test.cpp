@@ -2,20 +2,19 @@
 // splitting across reads, and the failures it reports.
 #include "engine/count_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <ostream>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/line_stats.h"
-#include "engine/reference_counter.h"
+#include "reference_counter.h"
 #include "test_util.h"
 
 namespace {
@@ -58,6 +57,8 @@ struct TextCase {
   std::string text;
   Counts counts;  // lines, code, comment, emptyComment, empty, directive, characters
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kLongPad(4000, '-');
 
@@ -247,6 +248,25 @@ TEST(CountFile, ReportsAMissingFile) {
   EXPECT_EQ(stats, before);
 }
 
+// The quiet form hands the error back and leaves the message to the caller.
+TEST(CountFile, TryCountFileReportsNothingItself) {
+  ScopedTempDir dir;
+  const std::string missing = dir.Join("missing.c");
+  WriteFile(dir.Join("a.c"), "x;\n");
+  CLineStats stats;
+  int error = 0;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(TryCountFile(missing.c_str(), stats, &error));
+  EXPECT_TRUE(TryCountFile(dir.Join("a.c").c_str(), stats, &error));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(stats.codeLines, 1);
+
+  testing::internal::CaptureStderr();
+  ReportFileError(missing.c_str(), error);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "\n" + missing + ": No such file or directory\n");
+}
+
 // A directory opens on POSIX but cannot be read; either way it is reported.
 TEST(CountFile, ReportsAFileThatCannotBeRead) {
   ScopedTempDir dir;
@@ -275,30 +295,15 @@ TEST(CountFile, TakesASizeBeyondThirtyTwoBits) {
   EXPECT_EQ(stats.codeLines, 1);
 }
 
-// A pipe has no size; its text is still read to the end.
-TEST(CountFile, ReadsAFileOfUnknownSize) {
-  ScopedTempDir dir;
-  const std::string path = dir.Join("pipe.c");
-  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  std::thread writer([&] {
-    // Opening without blocking fails until the reader is there, so a reader
-    // that never comes cannot hang the test.
-    int fd = -1;
-    for (int tries = 0; fd < 0 && tries < 500; ++tries) {
-      fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd < 0) usleep(10'000);
-    }
-    const std::string text = "a;\n// b\n";
-    if (fd >= 0) {
-      EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-      close(fd);
-    }
-  });
+// Pseudo files report a size of 0 and still have text; it is read to its end.
+TEST(CountFile, ReadsAFileWhoseSizeIsGivenAsZero) {
+  const char* path = "/proc/version";
+  const std::string text = ReadWholeFile(path);
+  if (text.empty()) GTEST_SKIP() << "no " << path << " here";
   CLineStats stats;
-  const int result = CountFile(path.c_str(), stats);
-  writer.join();
-  EXPECT_EQ(result, 1);
-  EXPECT_EQ(stats, Expected({2, 1, 1, 0, 0, 0, 6}));
+  ASSERT_EQ(CountFile(path, stats), 1);
+  EXPECT_EQ(stats.bytes, 0);
+  EXPECT_EQ(stats, ReferenceCountText(text));
 }
 
 }  // namespace

@@ -55,9 +55,9 @@ TEST(FindFirstFileA, ListsEveryEntryInNtfsOrder) {
   // ASCII letters sort as upper case ('Z' before '_'), raw bytes break ties
   // ('A.c' before 'a.c'), and the dot entries come first.
   const std::vector<Listed> expected = {
-      {".", true},     {"..", true},   {".hidden", false}, {"a", false},
-      {"A.c", false},  {"a.c", false}, {"B.c", false},     {"b.c", false},
-      {"sub", true},   {"Z", false},   {"_x", false},
+      {".", true},    {"..", true},   {".hidden", false}, {"a", false},
+      {"A.c", false}, {"a.c", false}, {"B.c", false},     {"b.c", false},
+      {"sub", true},  {"Z", false},   {"_x", false},
   };
   EXPECT_EQ(List(dir.Join("*.*")), expected);
   EXPECT_EQ(List(dir.Join("*")), expected);

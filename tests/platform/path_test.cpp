@@ -22,37 +22,37 @@ struct AppendCase {
 
 const AppendCase kAppendCases[] = {
     {"/a", "b", "/a/b"},
-    {"/a/", "b", "/a/b"},              // no second separator
-    {"/a", "/b", "/a/b"},              // a leading separator of the part is not doubled
-    {"/a/", "//b", "/a/b"},            //
-    {"/", "b", "/b"},                  //
-    {"/a", "*.*", "/a/*.*"},           // the listing patterns are plain names
-    {"/a", "*", "/a/*"},               //
-    {"/", "*.*", "/*.*"},              //
-    {"/a", "..", "/"},                 // ".." removes the last component
-    {"/a/b", "..", "/a"},              //
-    {"/a/b/", "..", "/a"},             //
-    {"/a/b", "../c", "/a/c"},          //
-    {"/a", "b/../c", "/a/c"},          //
-    {"/", "..", "/"},                  // ".." at the root stays there
-    {"/a", "../../..", "/"},           //
-    {"/a", ".", "/a"},                 // "." is dropped
-    {"/a", "./b", "/a/b"},             //
-    {"/a", "b/./c", "/a/b/c"},         //
-    {"/a/.", "..", "/"},               // "." of the buffer does not stop a ".."
-    {"/a", "...", "/a/..."},           // names that only start with dots
-    {"/a", "..b", "/a/..b"},           //
-    {"/a", ".git", "/a/.git"},         //
-    {"/a", "b//c", "/a/b/c"},          // empty components are dropped
-    {"/a", "b/", "/a/b/"},             // a trailing separator is kept
-    {"/a", "", "/a"},                  // nothing to add
-    {"a", "b", "a/b"},                 // relative buffers
-    {"a", "..", "."},                  //
-    {"a", "../b", "b"},                //
-    {".", "..", ".."},                 // nothing left to remove: ".." is kept
-    {"..", "../x", "../../x"},         //
-    {"", "b", "b"},                    //
-    {"/a b", "c%s d", "/a b/c%s d"},   // blanks and per-cent signs are plain bytes
+    {"/a/", "b", "/a/b"},  // no second separator
+    {"/a", "/b", "/a/b"},  // a leading separator of the part is not doubled
+    {"/a/", "//b", "/a/b"},
+    {"/", "b", "/b"},
+    {"/a", "*.*", "/a/*.*"},  // the listing patterns are plain names
+    {"/a", "*", "/a/*"},
+    {"/", "*.*", "/*.*"},
+    {"/a", "..", "/"},  // ".." removes the last component
+    {"/a/b", "..", "/a"},
+    {"/a/b/", "..", "/a"},
+    {"/a/b", "../c", "/a/c"},
+    {"/a", "b/../c", "/a/c"},
+    {"/", "..", "/"},  // ".." at the root stays there
+    {"/a", "../../..", "/"},
+    {"/a", ".", "/a"},  // "." is dropped
+    {"/a", "./b", "/a/b"},
+    {"/a", "b/./c", "/a/b/c"},
+    {"/a/.", "..", "/"},      // "." of the buffer does not stop a ".."
+    {"/a", "...", "/a/..."},  // names that only start with dots
+    {"/a", "..b", "/a/..b"},
+    {"/a", ".git", "/a/.git"},
+    {"/a", "b//c", "/a/b/c"},  // empty components are dropped
+    {"/a", "b/", "/a/b/"},     // a trailing separator is kept
+    {"/a", "", "/a"},          // nothing to add
+    {"a", "b", "a/b"},         // relative buffers
+    {"a", "..", "."},
+    {"a", "../b", "b"},
+    {".", "..", ".."},  // nothing left to remove: ".." is kept
+    {"..", "../x", "../../x"},
+    {"", "b", "b"},
+    {"/a b", "c%s d", "/a b/c%s d"},  // blanks and per-cent signs are plain bytes
 };
 
 TEST(PathAppendA, JoinsAndFoldsDots) {
@@ -94,16 +94,16 @@ struct ExtensionCase {
 
 const ExtensionCase kExtensionCases[] = {
     {"main.c", ".c"},
-    {"a.b.cpp", ".cpp"},           // the last dot counts
-    {".h", ".h"},                  // a name that is only an extension
-    {"file.", "."},                // an empty extension is the dot alone
-    {"Makefile", ""},              // none: the NUL
-    {"", ""},                      //
-    {"/src.d/file", ""},           // dots of directories do not count
-    {"/src.d/file.h", ".h"},       //
-    {"dir.x/", ""},                // the last component is empty
-    {"/a/.git", ".git"},           //
-    {"UPPER.CPP", ".CPP"},         // returned as written
+    {"a.b.cpp", ".cpp"},  // the last dot counts
+    {".h", ".h"},         // a name that is only an extension
+    {"file.", "."},       // an empty extension is the dot alone
+    {"Makefile", ""},     // none: the NUL
+    {"", ""},
+    {"/src.d/file", ""},  // dots of directories do not count
+    {"/src.d/file.h", ".h"},
+    {"dir.x/", ""},  // the last component is empty
+    {"/a/.git", ".git"},
+    {"UPPER.CPP", ".CPP"},  // returned as written
 };
 
 TEST(PathFindExtensionA, PointsIntoTheLastComponent) {
@@ -138,7 +138,7 @@ TEST(PathExistence, FollowsLinks) {
     bool isDirectory;
   };
   const Case cases[] = {
-      {"file.c", true, false}, {"sub", true, true},       {"to_sub", true, true},
+      {"file.c", true, false},  {"sub", true, true},        {"to_sub", true, true},
       {"to_file", true, false}, {"dangling", false, false}, {"missing", false, false},
   };
   for (const Case& c : cases) {

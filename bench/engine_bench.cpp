@@ -1,0 +1,197 @@
+// Benchmarks of the counting engine: the classifier alone over the lines of
+// generated C code, and the reader over the same text in memory and on disk.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/classify_line.h"
+#include "engine/count_file.h"
+#include "engine/line_stats.h"
+
+namespace {
+
+// Builds about `size` bytes of C source that looks like real code: license
+// and documentation comments, includes and macros, indented function bodies
+// with strings, escapes and trailing comments, and blank lines. The same
+// seed always gives the same text.
+std::string GenerateSource(std::size_t size) {
+  std::mt19937 random(1234);
+  auto pick = [&](auto& options) -> const char* {
+    return options[random() % std::size(options)];
+  };
+  static const char* const kNames[] = {"buffer", "count", "index", "result", "node",
+                                       "length", "offset", "entry", "state", "value"};
+  static const char* const kTypes[] = {"int", "size_t", "const char *", "struct node *",
+                                       "unsigned", "long", "double", "uint32_t"};
+  static const char* const kIncludes[] = {"<stdio.h>", "<stdlib.h>", "<string.h>",
+                                          "\"config.h\"", "\"util/list.h\"", "<errno.h>"};
+  static const char* const kStatements[] = {
+      "%s = %s + 1;",
+      "%s = lookup(%s, sizeof(*%s));",
+      "fprintf(stderr, \"%s: cannot read \\\"%%s\\\": %%d\\n\", name, errno);",
+      "%s->next = %s; /* keep the list sorted */",
+      "return %s; // nothing more to do",
+      "memcpy(%s, %s, %s * sizeof(char));",
+      "printf(\"value=%%d, %s=\\\"%%s\\\"\\n\", %s, %s);",
+      "%s += (%s << 3) | (%s >> 29);",
+      "%s = %s ? %s->parent : NULL;",
+      "break;",
+  };
+  static const char* const kOpeners[] = {
+      "if (%s == NULL) {",
+      "for (%s = 0; %s < %s; %s++) {",
+      "while (%s-- > 0 && !done(%s)) {",
+      "switch (%s->kind) {",
+  };
+  static const char* const kDocLines[] = {
+      "Returns the number of entries that match, or -1 on error.",
+      "The caller owns the returned buffer and must free it.",
+      "@param %s the list to walk, may be NULL",
+      "@return zero on success",
+      "Note: this function is not thread safe.",
+  };
+  auto fill = [&](const char* pattern) {
+    std::string out;
+    for (const char* p = pattern; *p; ++p) {
+      if (p[0] == '%' && p[1] == 's') {
+        out += pick(kNames);
+        ++p;
+      } else if (p[0] == '%' && p[1] == '%') {
+        out += '%';
+        ++p;
+      } else {
+        out += *p;
+      }
+    }
+    return out;
+  };
+
+  std::string text;
+  while (text.size() < size) {
+    text += "/*\n * Copyright (c) The Authors. All rights reserved.\n *\n"
+            " * Licensed under the terms found in the LICENSE file.\n */\n\n";
+    for (int i = 0, n = 2 + random() % 5; i < n; ++i) text += std::string("#include ") + pick(kIncludes) + "\n";
+    text += "\n#define MAX_" + std::to_string(random() % 1000) + " 4096  /* bytes */\n";
+    text += "#ifndef NDEBUG\n#  define TRACE(x) fprintf(stderr, \"%s\\n\", x)\n#endif\n\n";
+    for (int f = 0, functions = 4 + random() % 8; f < functions; ++f) {
+      text += "/**\n";
+      for (int i = 0, n = 1 + random() % 4; i < n; ++i) text += " * " + fill(pick(kDocLines)) + "\n";
+      text += " */\n";
+      text += std::string("static ") + pick(kTypes) + " " + pick(kNames) + "_" +
+              std::to_string(f) + "(" + pick(kTypes) + " " + pick(kNames) + ", " +
+              pick(kTypes) + " " + pick(kNames) + ")\n{\n";
+      int depth = 1;
+      for (int i = 0, n = 5 + random() % 30; i < n; ++i) {
+        const std::string indent(4 * depth, ' ');
+        const unsigned roll = random() % 16;
+        if (roll < 3 && depth < 4) {
+          text += indent + fill(pick(kOpeners)) + "\n";
+          ++depth;
+        } else if (roll < 5 && depth > 1) {
+          --depth;
+          text += std::string(4 * depth, ' ') + (roll == 3 ? "} else {\n" : "}\n");
+          if (roll == 3) ++depth;
+        } else if (roll == 5) {
+          text += "\n";
+        } else if (roll == 6) {
+          text += indent + "// " + fill(pick(kDocLines)) + "\n";
+        } else {
+          text += indent + fill(pick(kStatements)) + "\n";
+        }
+      }
+      while (--depth > 0) text += std::string(4 * depth, ' ') + "}\n";
+      text += "}\n\n";
+      if (random() % 6 == 0) text += "/* ------------------------------------------------------------ */\n\n";
+    }
+  }
+  return text;
+}
+
+const std::string& Source() {
+  static const std::string text = GenerateSource(4 << 20);
+  return text;
+}
+
+bool IsWhiteSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+// The trimmed lines of the source, as the reader hands them to the classifier.
+const std::vector<std::string_view>& SourceLines() {
+  static const std::vector<std::string_view> lines = [] {
+    std::vector<std::string_view> out;
+    std::string_view text = Source();
+    while (!text.empty()) {
+      std::size_t lf = text.find('\n');
+      std::string_view line = text.substr(0, lf);
+      text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+      while (!line.empty() && IsWhiteSpace(line.back())) line.remove_suffix(1);
+      while (!line.empty() && IsWhiteSpace(line.front())) line.remove_prefix(1);
+      out.push_back(line);
+    }
+    return out;
+  }();
+  return lines;
+}
+
+void BM_ClassifyLine(benchmark::State& state) {
+  const auto& lines = SourceLines();
+  std::int64_t bytes = 0;
+  for (std::string_view line : lines) bytes += static_cast<std::int64_t>(line.size());
+  for (auto _ : state) {
+    CLineStats stats;
+    int inBlockComment = 0;
+    for (std::string_view line : lines) ClassifyLine(line.data(), line.size(), inBlockComment, stats);
+    benchmark::DoNotOptimize(stats);
+  }
+  // Only the bytes the classifier is given: line ends and indentation are not.
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.counters["lines"] = static_cast<double>(lines.size());
+}
+BENCHMARK(BM_ClassifyLine);
+
+// The reader without the file system: the text fed in pieces of one read.
+void BM_TextCounter(benchmark::State& state) {
+  const std::string& text = Source();
+  const std::size_t piece = 128 * 1024;
+  for (auto _ : state) {
+    CLineStats stats;
+    CTextCounter counter(stats);
+    for (std::size_t at = 0; at < text.size(); at += piece)
+      counter.Feed(text.data() + at, std::min(piece, text.size() - at));
+    counter.Finish();
+    benchmark::DoNotOptimize(stats);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_TextCounter);
+
+void BM_CountFile(benchmark::State& state) {
+  const std::string& text = Source();
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("quorrel-bench-" + std::to_string(getpid()) + ".c");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  for (auto _ : state) {
+    CLineStats stats;
+    if (CountFile(path.c_str(), stats) != 1) {
+      state.SkipWithError("cannot read the benchmark file");
+      break;
+    }
+    benchmark::DoNotOptimize(stats);
+  }
+  std::filesystem::remove(path);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_CountFile);
+
+}  // namespace

@@ -1,0 +1,50 @@
+// The standard streams on Windows: the C run-time's descriptors in text mode,
+// so a line feed goes out as CR LF, written unbuffered so every message has
+// left the program when its call returns.
+#include "platform/win32/windows_api.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace platform {
+
+namespace {
+
+constexpr int kStdout = 1;
+constexpr int kStderr = 2;
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX / 2));
+    const int n = ::_write(fd, data, piece);
+    if (n <= 0) return;  // a closed pipe, a full disk, no stream at all: ignored
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+void InitStandardStreams() {
+  // Text mode is the run-time's default; it is set again so nothing that ran
+  // before (a test harness, a start-up option) leaves a stream in binary.
+  // Windows raises no signal for a closed pipe, so there is nothing to turn off.
+  ::_setmode(kStdout, _O_TEXT);
+  ::_setmode(kStderr, _O_TEXT);
+}
+
+void WriteStdout(const char* data, std::size_t size) { WriteAll(kStdout, data, size); }
+
+void WriteStderr(const char* data, std::size_t size) { WriteAll(kStderr, data, size); }
+
+bool CharToOemBuffA(char* text, std::uint32_t length) {
+  return text != nullptr && ::CharToOemBuffA(text, text, length) != 0;
+}
+
+std::uint32_t GetLastError() { return ::GetLastError(); }
+
+}  // namespace platform

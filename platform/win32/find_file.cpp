@@ -1,0 +1,46 @@
+// Directory listing on Windows: the system's own enumeration, whose handle is
+// passed through unchanged.
+#include "platform/win32/windows_api.h"
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+void Fill(const ::WIN32_FIND_DATAA& found, WIN32_FIND_DATAA* data) {
+  data->dwFileAttributes = found.dwFileAttributes;
+  std::memcpy(data->cFileName, found.cFileName, sizeof data->cFileName);
+  data->cFileName[sizeof data->cFileName - 1] = '\0';
+}
+
+}  // namespace
+
+HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
+  if (pattern == nullptr || data == nullptr) {
+    ::SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  ::WIN32_FIND_DATAA found;
+  HANDLE handle = ::FindFirstFileA(pattern, &found);
+  if (handle != INVALID_HANDLE_VALUE) Fill(found, data);
+  return handle;
+}
+
+bool FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || data == nullptr) {
+    ::SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  ::WIN32_FIND_DATAA found;
+  if (!::FindNextFileA(handle, &found)) return false;
+  Fill(found, data);
+  return true;
+}
+
+void FindClose(HANDLE handle) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  ::FindClose(handle);
+}
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+// Sequential reading of one file through a Windows file handle. Failures are
+// kept as the C run-time's error numbers, so their descriptions read as on
+// every other system ("Permission denied", "No such file or directory").
+#include "platform/win32/windows_api.h"
+
+#include <errno.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+struct ErrorMapping {
+  DWORD system;
+  int crt;
+};
+
+// The system errors an open or a read can end in, with the error number the
+// C run-time gives each.
+constexpr ErrorMapping kErrorTable[] = {
+    {ERROR_FILE_NOT_FOUND, ENOENT},
+    {ERROR_PATH_NOT_FOUND, ENOENT},
+    {ERROR_INVALID_NAME, ENOENT},
+    {ERROR_BAD_NETPATH, ENOENT},
+    {ERROR_BAD_PATHNAME, ENOENT},
+    {ERROR_INVALID_DRIVE, ENOENT},
+    {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+    {ERROR_ACCESS_DENIED, EACCES},
+    {ERROR_SHARING_VIOLATION, EACCES},
+    {ERROR_LOCK_VIOLATION, EACCES},
+    {ERROR_NETWORK_ACCESS_DENIED, EACCES},
+    {ERROR_INVALID_HANDLE, EBADF},
+    {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
+    {ERROR_OUTOFMEMORY, ENOMEM},
+    {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+    {ERROR_BROKEN_PIPE, EPIPE},
+    {ERROR_INVALID_PARAMETER, EINVAL},
+};
+
+int ErrorNumber(DWORD error, int otherwise) {
+  for (const ErrorMapping& entry : kErrorTable)
+    if (entry.system == error) return entry.crt;
+  return otherwise;
+}
+
+HANDLE Handle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
+
+}  // namespace
+
+CInputFile::~CInputFile() {
+  if (Handle(handle_) != INVALID_HANDLE_VALUE) ::CloseHandle(Handle(handle_));
+}
+
+bool CInputFile::Open(const char* path) {
+  if (Handle(handle_) != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(Handle(handle_));
+    handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
+  }
+  if (path == nullptr) {
+    error_ = EINVAL;
+    return false;
+  }
+  HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error_ = ErrorNumber(::GetLastError(), EINVAL);
+    return false;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+  error_ = 0;
+  return true;
+}
+
+bool CInputFile::Size(std::int64_t* size) {
+  if (Handle(handle_) == INVALID_HANDLE_VALUE) {
+    error_ = EBADF;
+    return false;
+  }
+  LARGE_INTEGER value;
+  if (!::GetFileSizeEx(Handle(handle_), &value)) {
+    error_ = ErrorNumber(::GetLastError(), EIO);
+    return false;
+  }
+  if (size != nullptr) *size = value.QuadPart;
+  return true;
+}
+
+std::int64_t CInputFile::Read(char* buffer, std::size_t capacity) {
+  if (Handle(handle_) == INVALID_HANDLE_VALUE) {
+    error_ = EBADF;
+    return -1;
+  }
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(capacity, MAXDWORD));
+  DWORD read = 0;
+  if (!::ReadFile(Handle(handle_), buffer, wanted, &read, nullptr)) {
+    const DWORD error = ::GetLastError();
+    // A pipe whose writer has gone reads as the end, as on other systems.
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+    error_ = ErrorNumber(error, EIO);
+    return -1;
+  }
+  return read;
+}
+
+std::string ErrorDescription(int code) { return std::strerror(code); }
+
+}  // namespace platform

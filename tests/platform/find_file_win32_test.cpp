@@ -1,0 +1,58 @@
+// Tests of directory listing through the system's enumeration: the dot
+// entries, the order, the directory bit and single paths.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+#include "test_util.h"
+
+namespace {
+
+// One listed entry: its name and whether it has the directory bit.
+using Listed = std::pair<std::string, bool>;
+
+std::vector<Listed> List(const std::string& pattern, bool* found = nullptr) {
+  std::vector<Listed> result;
+  platform::WIN32_FIND_DATAA data;
+  platform::HANDLE handle = platform::FindFirstFileA(pattern.c_str(), &data);
+  if (found != nullptr) *found = handle != platform::INVALID_HANDLE_VALUE;
+  if (handle == platform::INVALID_HANDLE_VALUE) return result;
+  do {
+    result.emplace_back(data.cFileName,
+                        (data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0);
+  } while (platform::FindNextFileA(handle, &data));
+  EXPECT_FALSE(platform::FindNextFileA(handle, &data));  // stays at the end
+  platform::FindClose(handle);
+  return result;
+}
+
+TEST(FindFirstFileA, ListsEveryEntryWithTheDotEntriesFirst) {
+  ScopedTempDir dir;
+  for (const char* name : {"b.c", "A.c", "_x", "Z", "a", ".hidden"}) WriteFile(dir.Join(name), "");
+  MakeDirs(dir.Join("sub"));
+  // Names sort by their upper-case form, so 'Z' comes before '_'.
+  const std::vector<Listed> expected = {
+      {".", true},    {"..", true},  {".hidden", false}, {"a", false}, {"A.c", false},
+      {"b.c", false}, {"sub", true}, {"Z", false},       {"_x", false},
+  };
+  EXPECT_EQ(List(dir.Join("*.*")), expected);  // "*.*" matches names without a dot too
+  EXPECT_EQ(List(dir.Join("*")), expected);
+}
+
+TEST(FindFirstFileA, APathListsItsOneEntry) {
+  ScopedTempDir dir;
+  WriteFile(dir.Join("sub\\Main.C"), "x");
+  EXPECT_EQ(List(dir.Join("sub\\Main.C")), (std::vector<Listed>{{"Main.C", false}}));
+  EXPECT_EQ(List(dir.Join("sub")), (std::vector<Listed>{{"sub", true}}));
+
+  bool found = true;
+  EXPECT_TRUE(List(dir.Join("missing.c"), &found).empty());
+  EXPECT_FALSE(found);
+  EXPECT_TRUE(List(dir.Join("missing\\*.*"), &found).empty());
+  EXPECT_FALSE(found);
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+// Helpers shared by the tests, for the Windows build: files are made through
+// the ANSI functions, as the program sees them, and the program runs as a
+// child process of its own.
+#include "test_util.h"
+#include "test_util_win32.h"
+
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error(what + " failed (error " + std::to_string(GetLastError()) + ")");
+}
+
+std::string Backslashed(std::string path) {
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+// Removes `path` and everything below it; a read-only file is made writable
+// first.
+void RemoveTree(const std::string& path) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = data.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string child = path + "\\" + name;
+      SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveTree(child);
+      else
+        DeleteFileA(child.c_str());
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+  }
+  RemoveDirectoryA(path.c_str());
+}
+
+// Quotes one argument so the child's run-time splits it back out unchanged:
+// backslashes count only in front of a quote.
+void AppendArgument(std::string& line, const std::string& arg) {
+  if (!line.empty()) line += ' ';
+  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) {
+    line += arg;
+    return;
+  }
+  line += '"';
+  std::size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') backslashes = backslashes * 2 + 1;
+    line.append(backslashes, '\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(backslashes * 2, '\\');
+  line += '"';
+}
+
+// Reads `pipe` to its end.
+std::string Drain(HANDLE pipe) {
+  std::string text;
+  char buffer[65536];
+  DWORD n = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
+  CloseHandle(pipe);
+  return text;
+}
+
+}  // namespace
+
+std::string NativePath(const std::string& path) {
+  if (path.empty() || path[0] != '/') return path;
+  using ToDos = wchar_t*(__cdecl*)(const char*);
+  auto toDos = reinterpret_cast<ToDos>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+  if (toDos != nullptr) {
+    if (wchar_t* wide = toDos(path.c_str())) {
+      char narrow[MAX_PATH * 2];
+      int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
+      HeapFree(GetProcessHeap(), 0, wide);
+      if (n > 0) return narrow;
+    }
+  }
+  return "Z:" + Backslashed(path);
+}
+
+ScopedTempDir::ScopedTempDir() {
+  char base[MAX_PATH];
+  DWORD length = GetTempPathA(MAX_PATH, base);
+  if (length == 0 || length >= MAX_PATH) Fail("GetTempPathA");
+  std::string root = base;
+  if (root.back() == '\\') root.pop_back();
+  for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+    std::string candidate = root + "\\quorrel-test-" + std::to_string(GetCurrentProcessId()) +
+                            "-" + std::to_string(GetTickCount() + attempt);
+    if (CreateDirectoryA(candidate.c_str(), nullptr)) {
+      path_ = candidate;
+      return;
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) Fail("CreateDirectoryA " + candidate);
+  }
+  Fail("CreateDirectoryA");
+}
+
+ScopedTempDir::~ScopedTempDir() { RemoveTree(path_); }
+
+std::string ScopedTempDir::Join(const std::string& relative) const {
+  return path_ + "\\" + Backslashed(relative);
+}
+
+void MakeDirs(const std::string& path) {
+  std::string native = Backslashed(path);
+  for (std::size_t at = native.find('\\', 3); at != std::string::npos;
+       at = native.find('\\', at + 1))
+    CreateDirectoryA(native.substr(0, at).c_str(), nullptr);
+  if (!CreateDirectoryA(native.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+    Fail("CreateDirectoryA " + native);
+}
+
+void WriteFile(const std::string& path, const std::string& contents) {
+  std::string native = Backslashed(path);
+  std::size_t slash = native.find_last_of('\\');
+  if (slash != std::string::npos && slash > 2) MakeDirs(native.substr(0, slash));
+  HANDLE file = CreateFileA(native.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) Fail("CreateFileA " + native);
+  DWORD written = 0;
+  bool ok = contents.empty() ||
+            (::WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written,
+                         nullptr) &&
+             written == contents.size());
+  CloseHandle(file);
+  if (!ok) Fail("WriteFile " + native);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::string native = NativePath(path);
+  HANDLE file = CreateFileA(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "";
+  return Drain(file);
+}
+
+// Windows has no root whose reads permission bits cannot stop.
+bool RunningAsRoot() { return false; }
+
+RunResult RunProgramRaw(const std::string& program, const std::vector<std::string>& args,
+                        const RunOptions& options) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE outRead, outWrite, errRead, errWrite;
+  if (!CreatePipe(&outRead, &outWrite, &inherit, 0)) Fail("CreatePipe");
+  if (!CreatePipe(&errRead, &errWrite, &inherit, 0)) Fail("CreatePipe");
+  // Only the child's ends may be inherited, or the parent's reads never end.
+  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+  HANDLE output = outWrite;
+  if (!options.stdoutPath.empty()) {
+    output = CreateFileA(NativePath(options.stdoutPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                         &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (output == INVALID_HANDLE_VALUE) Fail("CreateFileA " + options.stdoutPath);
+  }
+  HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+
+  std::string line;
+  AppendArgument(line, NativePath(program));
+  for (const std::string& arg : args) AppendArgument(line, arg);
+
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = output;
+  startup.hStdError = errWrite;
+  PROCESS_INFORMATION process = {};
+  std::string directory = NativePath(options.workingDirectory);
+  BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                directory.empty() ? nullptr : directory.c_str(), &startup,
+                                &process);
+  DWORD startError = GetLastError();
+  CloseHandle(outWrite);
+  CloseHandle(errWrite);
+  if (output != outWrite) CloseHandle(output);
+  if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
+
+  RunResult result;
+  std::thread errReader([&] { result.err = Drain(errRead); });
+  result.out = Drain(outRead);
+  errReader.join();
+  if (!started) {
+    SetLastError(startError);
+    Fail("CreateProcessA " + line);
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // An exit status of -1 arrives as 0xFFFFFFFF and reads back as -1.
+  result.status = static_cast<int>(code);
+  return result;
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const RunOptions& options) {
+  RunResult result = RunProgramRaw(program, args, options);
+  for (std::string* text : {&result.out, &result.err}) {
+    std::string lf;
+    lf.reserve(text->size());
+    for (std::size_t i = 0; i < text->size(); ++i) {
+      const char c = (*text)[i];
+      if (c == '\n' && (i == 0 || (*text)[i - 1] != '\r'))
+        ADD_FAILURE() << "a line feed without CR at byte " << i << " of " << *text;
+      if (c == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n') continue;
+      lf += c;
+    }
+    *text = std::move(lf);
+  }
+  return result;
+}
+
+RunResult RunQuorrel(const std::vector<std::string>& args, const RunOptions& options) {
+  return RunProgram(QUORREL_BINARY, args, options);
+}
+
+void CopyWithVersionResource(const std::string& from, const std::string& to, const void* block,
+                             std::size_t size) {
+  if (!CopyFileA(NativePath(from).c_str(), to.c_str(), FALSE)) Fail("CopyFileA " + to);
+  // The program's only resource is its version, so deleting every resource
+  // removes just that one.
+  HANDLE update = BeginUpdateResourceA(to.c_str(), TRUE);
+  if (update == nullptr) Fail("BeginUpdateResourceA " + to);
+  if (block != nullptr &&
+      !UpdateResourceA(update, MAKEINTRESOURCEA(16) /* RT_VERSION */, MAKEINTRESOURCEA(1),
+                       MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), const_cast<void*>(block),
+                       static_cast<DWORD>(size))) {
+    EndUpdateResourceA(update, TRUE);
+    Fail("UpdateResourceA " + to);
+  }
+  if (!EndUpdateResourceA(update, FALSE)) Fail("EndUpdateResourceA " + to);
+}
+
+ScopedLockedFile::ScopedLockedFile(const std::string& path)
+    : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr)) {
+  if (handle_ == INVALID_HANDLE_VALUE) Fail("CreateFileA " + path);
+}
+
+ScopedLockedFile::~ScopedLockedFile() { CloseHandle(handle_); }
+
+bool CanOpenForWriting(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}

@@ -1,0 +1,40 @@
+// Helpers of the Windows build's tests that have no POSIX counterpart.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+// Returns the Windows name of `path`: under Wine a POSIX path (as the build
+// hands over QUORREL_BINARY) becomes the drive path Wine maps it to.
+std::string NativePath(const std::string& path);
+
+// Copies the program `from` to `to` and gives the copy the version resource
+// `block` of `size` bytes, or none at all when `block` is null.
+void CopyWithVersionResource(const std::string& from, const std::string& to, const void* block,
+                             std::size_t size);
+
+// Runs `program` as RunProgram does, but hands back its output as written:
+// with the CR LF line ends of text mode. RunProgram checks that every line
+// feed came as CR LF and returns the text with line feeds alone, so that the
+// expected texts of the tests hold on every system.
+RunResult RunProgramRaw(const std::string& program, const std::vector<std::string>& args,
+                        const RunOptions& options = {});
+
+// Keeps a file open for writing and shared with no one while the object
+// lives, so that every other open of it fails with a sharing violation.
+class ScopedLockedFile {
+ public:
+  explicit ScopedLockedFile(const std::string& path);
+  ~ScopedLockedFile();
+  ScopedLockedFile(const ScopedLockedFile&) = delete;
+  ScopedLockedFile& operator=(const ScopedLockedFile&) = delete;
+
+ private:
+  void* handle_;
+};
+
+// Returns true when `path` can be opened for writing just now.
+bool CanOpenForWriting(const std::string& path);
