@@ -25,14 +25,12 @@ namespace {
 // seed always gives the same text.
 std::string GenerateSource(std::size_t size) {
   std::mt19937 random(1234);
-  auto pick = [&](auto& options) -> const char* {
-    return options[random() % std::size(options)];
-  };
-  static const char* const kNames[] = {"buffer", "count", "index", "result", "node",
-                                       "length", "offset", "entry", "state", "value"};
-  static const char* const kTypes[] = {"int", "size_t", "const char *", "struct node *",
-                                       "unsigned", "long", "double", "uint32_t"};
-  static const char* const kIncludes[] = {"<stdio.h>", "<stdlib.h>", "<string.h>",
+  auto pick = [&](auto& options) -> const char* { return options[random() % std::size(options)]; };
+  static const char* const kNames[] = {"buffer", "count",  "index", "result", "node",
+                                       "length", "offset", "entry", "state",  "value"};
+  static const char* const kTypes[] = {"int",      "size_t", "const char *", "struct node *",
+                                       "unsigned", "long",   "double",       "uint32_t"};
+  static const char* const kIncludes[] = {"<stdio.h>",    "<stdlib.h>",      "<string.h>",
                                           "\"config.h\"", "\"util/list.h\"", "<errno.h>"};
   static const char* const kStatements[] = {
       "%s = %s + 1;",
@@ -77,18 +75,21 @@ std::string GenerateSource(std::size_t size) {
 
   std::string text;
   while (text.size() < size) {
-    text += "/*\n * Copyright (c) The Authors. All rights reserved.\n *\n"
-            " * Licensed under the terms found in the LICENSE file.\n */\n\n";
-    for (int i = 0, n = 2 + random() % 5; i < n; ++i) text += std::string("#include ") + pick(kIncludes) + "\n";
+    text +=
+        "/*\n * Copyright (c) The Authors. All rights reserved.\n *\n"
+        " * Licensed under the terms found in the LICENSE file.\n */\n\n";
+    for (int i = 0, n = 2 + random() % 5; i < n; ++i)
+      text += std::string("#include ") + pick(kIncludes) + "\n";
     text += "\n#define MAX_" + std::to_string(random() % 1000) + " 4096  /* bytes */\n";
     text += "#ifndef NDEBUG\n#  define TRACE(x) fprintf(stderr, \"%s\\n\", x)\n#endif\n\n";
     for (int f = 0, functions = 4 + random() % 8; f < functions; ++f) {
       text += "/**\n";
-      for (int i = 0, n = 1 + random() % 4; i < n; ++i) text += " * " + fill(pick(kDocLines)) + "\n";
+      for (int i = 0, n = 1 + random() % 4; i < n; ++i)
+        text += " * " + fill(pick(kDocLines)) + "\n";
       text += " */\n";
-      text += std::string("static ") + pick(kTypes) + " " + pick(kNames) + "_" +
-              std::to_string(f) + "(" + pick(kTypes) + " " + pick(kNames) + ", " +
-              pick(kTypes) + " " + pick(kNames) + ")\n{\n";
+      text += std::string("static ") + pick(kTypes) + " " + pick(kNames) + "_" + std::to_string(f) +
+              "(" + pick(kTypes) + " " + pick(kNames) + ", " + pick(kTypes) + " " + pick(kNames) +
+              ")\n{\n";
       int depth = 1;
       for (int i = 0, n = 5 + random() % 30; i < n; ++i) {
         const std::string indent(4 * depth, ' ');
@@ -110,7 +111,8 @@ std::string GenerateSource(std::size_t size) {
       }
       while (--depth > 0) text += std::string(4 * depth, ' ') + "}\n";
       text += "}\n\n";
-      if (random() % 6 == 0) text += "/* ------------------------------------------------------------ */\n\n";
+      if (random() % 6 == 0)
+        text += "/* ------------------------------------------------------------ */\n\n";
     }
   }
   return text;
@@ -148,7 +150,8 @@ void BM_ClassifyLine(benchmark::State& state) {
   for (auto _ : state) {
     CLineStats stats;
     int inBlockComment = 0;
-    for (std::string_view line : lines) ClassifyLine(line.data(), line.size(), inBlockComment, stats);
+    for (std::string_view line : lines)
+      ClassifyLine(line.data(), line.size(), inBlockComment, stats);
     benchmark::DoNotOptimize(stats);
   }
   // Only the bytes the classifier is given: line ends and indentation are not.
@@ -175,8 +178,8 @@ BENCHMARK(BM_TextCounter);
 
 void BM_CountFile(benchmark::State& state) {
   const std::string& text = Source();
-  const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("quorrel-bench-" + std::to_string(getpid()) + ".c");
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("quorrel-bench-" + std::to_string(getpid()) + ".c");
   {
     std::ofstream out(path, std::ios::binary);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));

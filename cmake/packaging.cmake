@@ -13,28 +13,40 @@ install(TARGETS quorrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT qu
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT quorrel)
 
-# `cmake --install` puts the manual page in place as it is; the package ships
-# it gzipped, as Debian's policy asks, with no name or time in the gzip header
-# so that two builds of the package are the same.
+# `cmake --install` puts the manual page in place as it is. The package ships
+# it gzipped, with a gzipped changelog, as Debian's policy asks.
 install(FILES ${PROJECT_SOURCE_DIR}/man/quorrel.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
 find_program(QUORREL_GZIP gzip)
-if(QUORREL_GZIP)
-  set(QUORREL_MAN_GZ ${CMAKE_CURRENT_BINARY_DIR}/man/quorrel.1.gz)
+
+# Gzips `source` at build time into packaging/<name>.gz of the build tree and
+# sets `output` to that path. The gzip header holds no name or time, so two
+# builds of the package are the same.
+function(quorrel_gzip source output)
+  get_filename_component(name ${source} NAME)
+  set(copy ${CMAKE_CURRENT_BINARY_DIR}/packaging/${name})
   add_custom_command(
-    OUTPUT ${QUORREL_MAN_GZ}
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/man/quorrel.1
-            ${CMAKE_CURRENT_BINARY_DIR}/man/quorrel.1
-    COMMAND ${QUORREL_GZIP} -9nf ${CMAKE_CURRENT_BINARY_DIR}/man/quorrel.1
-    DEPENDS ${PROJECT_SOURCE_DIR}/man/quorrel.1
-    COMMENT "Compressing the manual page"
+    OUTPUT ${copy}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+    COMMAND ${QUORREL_GZIP} -9nf ${copy}
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}"
     VERBATIM)
-  add_custom_target(quorrel_manual_gz ALL DEPENDS ${QUORREL_MAN_GZ})
+  set(${output} ${copy}.gz PARENT_SCOPE)
+endfunction()
+
+if(QUORREL_GZIP)
+  quorrel_gzip(${PROJECT_SOURCE_DIR}/man/quorrel.1 QUORREL_MAN_GZ)
+  quorrel_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog QUORREL_CHANGELOG_GZ)
+  add_custom_target(quorrel_package_files ALL
+                    DEPENDS ${QUORREL_MAN_GZ} ${QUORREL_CHANGELOG_GZ})
   install(FILES ${QUORREL_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-          COMPONENT manual_gz EXCLUDE_FROM_ALL)
-  set(QUORREL_PACKAGE_MANUAL manual_gz)
+          COMPONENT package_only EXCLUDE_FROM_ALL)
+  install(FILES ${QUORREL_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          COMPONENT package_only EXCLUDE_FROM_ALL)
+  set(QUORREL_PACKAGE_EXTRA package_only)
 else()
-  set(QUORREL_PACKAGE_MANUAL manual)
+  set(QUORREL_PACKAGE_EXTRA manual)
 endif()
 
 set(CPACK_GENERATOR DEB)
@@ -44,10 +56,11 @@ set(CPACK_PACKAGE_VENDOR "The Quorrel developers")
 set(CPACK_PACKAGE_CONTACT "The Quorrel developers <quorrel@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "count code, comment and empty lines in C-family source files")
-# One package holding the program and the gzipped manual page, not one
-# package per install component.
-set(CPACK_COMPONENTS_ALL quorrel ${QUORREL_PACKAGE_MANUAL})
-set(CPACK_DEB_COMPONENT_INSTALL OFF)
+# One package holding the program and the gzipped files, not one package per
+# install component.
+set(CPACK_COMPONENTS_ALL quorrel ${QUORREL_PACKAGE_EXTRA})
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

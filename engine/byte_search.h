@@ -21,8 +21,8 @@ inline const unsigned char* FindEitherByte(const unsigned char* base, const unsi
     const __m128i wantB = _mm_set1_epi8(static_cast<char>(b));
     auto matches = [&](const unsigned char* at) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-      return static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_cmpeq_epi8(v, wantA), _mm_cmpeq_epi8(v, wantB))));
+      return static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, wantA), _mm_cmpeq_epi8(v, wantB))));
     };
     for (; end - p > 16; p += 16) {
       if (const unsigned m = matches(p)) return p + __builtin_ctz(m);

@@ -35,9 +35,9 @@ const char* SkipLeadingWhiteSpace(const char* begin, const char* end, const char
     while (begin != end && readable - begin >= 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
       const __m128i fromTab = _mm_sub_epi8(v, _mm_set1_epi8(0x09));
-      const __m128i white = _mm_or_si128(
-          _mm_cmpeq_epi8(v, _mm_set1_epi8(0x20)),
-          _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8(0x0D - 0x09)), fromTab));
+      const __m128i white =
+          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x20)),
+                       _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8(0x0D - 0x09)), fromTab));
       const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(white)) & 0xFFFF;
       if (other != 0) return std::min(begin + __builtin_ctz(other), end);
       begin = std::min(begin + 16, end);
@@ -50,8 +50,31 @@ const char* SkipLeadingWhiteSpace(const char* begin, const char* end, const char
   return begin;
 }
 
+#if defined(__SSE2__)
+// Where the line feeds and the NULs are among 64 bytes, one bit per byte.
+struct CMasks {
+  std::uint64_t lineEnds = 0;
+  std::uint64_t nuls = 0;
+};
+
+CMasks FindLineEndsAndNuls(const char* at) {
+  CMasks masks;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+    const auto lf =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+    const auto nul =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    masks.lineEnds |= static_cast<std::uint64_t>(lf) << (16 * i);
+    masks.nuls |= static_cast<std::uint64_t>(nul) << (16 * i);
+  }
+  return masks;
+}
+#endif
+
 }  // namespace
 
+// Every failure of a file ends up in this one message.
 void ReportFileError(const char* path, int error) {
   g_console.PrintError("%s: %s", path, platform::ErrorDescription(error).c_str());
 }
@@ -99,21 +122,6 @@ bool CTextCounter::Feed(const char* data, std::size_t size) {
 #if defined(__SSE2__)
   // Line feeds and NULs are found 64 bytes at a time as bit masks, and the
   // lines are taken from the set bits.
-  struct CMasks {
-    std::uint64_t lineEnds = 0;
-    std::uint64_t nuls = 0;
-  };
-  auto findLineEndsAndNuls = [](const char* at) {
-    CMasks masks;
-    for (int i = 0; i < 4; ++i) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
-      const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-      const auto nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
-      masks.lineEnds |= static_cast<std::uint64_t>(lf) << (16 * i);
-      masks.nuls |= static_cast<std::uint64_t>(nul) << (16 * i);
-    }
-    return masks;
-  };
   auto takeBlock = [&](const char* base, CMasks masks) {
     std::uint64_t lineEnds = masks.lineEnds;
     std::uint64_t nuls = masks.nuls;
@@ -152,13 +160,13 @@ bool CTextCounter::Feed(const char* data, std::size_t size) {
         p = lf ? static_cast<const char*>(lf) : end;
         if (end - p < 64) break;
       }
-      takeBlock(p, findLineEndsAndNuls(p));
+      takeBlock(p, FindLineEndsAndNuls(p));
       p += 64;
     }
     if (p != end) {
       // The last 64 bytes, of which the first ones were already searched.
       const char* last = end - 64;
-      CMasks masks = findLineEndsAndNuls(last);
+      CMasks masks = FindLineEndsAndNuls(last);
       masks.lineEnds >>= p - last;
       masks.nuls >>= p - last;
       takeBlock(p, masks);

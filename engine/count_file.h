@@ -27,10 +27,10 @@ class CTextCounter {
 
   CLineStats& stats_;
   int inBlockComment_ = 0;
-  std::string pending_;     // the start of a line that continues in the next piece
+  std::string pending_;  // the start of a line that continues in the next piece
   bool havePending_ = false;
-  bool pendingCut_ = false; // a NUL has ended the pending line's counted text
-  bool ended_ = false;      // a 0x1A byte has ended the input
+  bool pendingCut_ = false;  // a NUL has ended the pending line's counted text
+  bool ended_ = false;       // a 0x1A byte has ended the input
 };
 
 // Counts the file `path` into `stats` (zeroed by the caller). Returns 1 when

@@ -4,8 +4,12 @@
 #include "test_util.h"
 #include "test_util_win32.h"
 
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 #include <gtest/gtest.h>

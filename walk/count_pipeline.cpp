@@ -8,14 +8,19 @@
 
 namespace {
 
-// Files in flight per thread: enough to keep every thread busy while one
+// Steps in flight per thread: enough to keep every thread busy while one
 // slow file holds up the output, few enough to bound the memory.
 constexpr std::size_t kStepsPerThread = 64;
+// The walk hands work over in batches, so that waking a worker is paid for
+// by several files rather than by each one.
+constexpr std::uint64_t kPublishBatch = 16;
 
 }  // namespace
 
 CCountPipeline::CCountPipeline(unsigned threads, std::function<void(CFileJob&)> consume)
-    : consume_(std::move(consume)), window_(kStepsPerThread * (threads ? threads : 1)) {
+    : consume_(std::move(consume)),
+      ringSize_(threads > 1 ? kStepsPerThread * threads : 1),
+      ring_(std::make_unique<Step[]>(ringSize_)) {
   if (threads <= 1) return;
   workers_.reserve(threads);
   for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
@@ -23,100 +28,130 @@ CCountPipeline::CCountPipeline(unsigned threads, std::function<void(CFileJob&)> 
 
 CCountPipeline::~CCountPipeline() {
   Drain();
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  workReady_.notify_all();
+  stopping_.store(true);
+  wakeUps_.fetch_add(1);
+  wakeUps_.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
 
+// Returns the ring slot for the next step, waiting until it is free. Once the
+// ring is full, the walk waits until half of it is free again, so it is
+// woken once per many files rather than once per file.
+CCountPipeline::Step& CCountPipeline::NextFreeStep() {
+  if (queued_ - consumed_.load(std::memory_order_acquire) >= ringSize_) {
+    Publish();
+    WaitForConsumed(queued_ - ringSize_ / 2);
+  }
+  return ring_[queued_ % ringSize_];
+}
+
 void CCountPipeline::Count(std::string path, std::string name) {
-  Step step;
+  Step& step = NextFreeStep();
   step.job.path = std::move(path);
   step.job.name = std::move(name);
-  Push(std::move(step));
+  step.fileNumber.store(queued_, std::memory_order_release);
+  if (workers_.empty()) {
+    // One thread: count at once, so output follows each file directly.
+    step.job.counted = TryCountFile(step.job.path.c_str(), step.job.stats, &step.job.error);
+    step.done.store(true, std::memory_order_release);
+  }
+  Queued();
 }
 
 void CCountPipeline::Then(std::function<void()> action) {
-  Step step;
+  Step& step = NextFreeStep();
   step.action = std::move(action);
-  step.done = true;
-  Push(std::move(step));
+  step.done.store(true, std::memory_order_release);
+  Queued();
 }
 
-void CCountPipeline::Push(Step step) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  WaitUntil(lock, [this] { return steps_.size() < window_; });
-  steps_.push_back(std::move(step));
-  Step& queued = steps_.back();
-  if (!queued.done) {
-    if (workers_.empty()) {
-      // One thread: count at once, so output follows each file directly.
-      lock.unlock();
-      queued.job.counted = TryCountFile(queued.job.path.c_str(), queued.job.stats, &queued.job.error);
-      lock.lock();
-      queued.done = true;
-    } else {
-      pendingJobs_.push_back(&queued);
-      if (idleWorkers_ > 0) workReady_.notify_one();
-    }
+void CCountPipeline::Queued() {
+  ++queued_;
+  if (workers_.empty()) {
+    published_.store(queued_, std::memory_order_release);
+    ConsumeReadySteps();
+  } else if (queued_ - published_.load(std::memory_order_relaxed) >= kPublishBatch) {
+    Publish();
   }
-  ConsumeReadySteps(lock);
 }
 
-template <typename Predicate>
-void CCountPipeline::WaitUntil(std::unique_lock<std::mutex>& lock, Predicate ready) {
-  if (ready()) return;
-  ++waitingForRoom_;
-  stepConsumed_.wait(lock, ready);
-  --waitingForRoom_;
+void CCountPipeline::Publish() {
+  if (published_.load(std::memory_order_relaxed) == queued_) return;
+  published_.store(queued_, std::memory_order_seq_cst);
+  // Output steps need no worker: consume them here if they are next.
+  ConsumeReadySteps();
+  if (sleepingWorkers_.load(std::memory_order_seq_cst) > 0) {
+    wakeUps_.fetch_add(1);
+    wakeUps_.notify_all();
+  }
 }
 
 void CCountPipeline::Drain() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  WaitUntil(lock, [this] { return steps_.empty(); });
+  Publish();
+  WaitForConsumed(queued_);
+}
+
+void CCountPipeline::WaitForConsumed(std::uint64_t target) {
+  for (;;) {
+    std::uint64_t seen = consumed_.load(std::memory_order_acquire);
+    if (seen >= target) return;
+    waitingForRoom_.fetch_add(1, std::memory_order_seq_cst);
+    if (consumed_.load(std::memory_order_seq_cst) == seen) consumed_.wait(seen);
+    waitingForRoom_.fetch_sub(1, std::memory_order_relaxed);
+  }
 }
 
 void CCountPipeline::Work() {
-  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    if (!stopping_ && pendingJobs_.empty()) {
-      ++idleWorkers_;
-      workReady_.wait(lock, [this] { return stopping_ || !pendingJobs_.empty(); });
-      --idleWorkers_;
+    std::uint64_t mine = claimed_.fetch_add(1, std::memory_order_relaxed);
+    // Wait until the walk has published the step claimed.
+    for (;;) {
+      const std::uint32_t wakeUps = wakeUps_.load();
+      if (published_.load(std::memory_order_acquire) > mine) break;
+      if (stopping_.load()) return;
+      sleepingWorkers_.fetch_add(1);
+      if (published_.load() <= mine && !stopping_.load()) wakeUps_.wait(wakeUps);
+      sleepingWorkers_.fetch_sub(1, std::memory_order_relaxed);
     }
-    if (pendingJobs_.empty()) return;
-    Step* step = pendingJobs_.front();
-    pendingJobs_.pop_front();
-    lock.unlock();
-    // The step stays at its place in the deque until it is done, and only
-    // this thread touches its job until then.
-    step->job.counted = TryCountFile(step->job.path.c_str(), step->job.stats, &step->job.error);
-    lock.lock();
-    step->done = true;
-    ConsumeReadySteps(lock);
+    Step& step = ring_[mine % ringSize_];
+    if (step.fileNumber.load(std::memory_order_acquire) != mine) continue;  // an output step
+    step.job.counted = TryCountFile(step.job.path.c_str(), step.job.stats, &step.job.error);
+    step.done.store(true);
+    ConsumeReadySteps();
   }
 }
 
 // Consumes the steps at the front that are done. Whichever thread finishes
 // the step everything waits for does the consuming, so output appears as
-// soon as every file before it is done. The lock is released while a step
-// is consumed; a step finished meanwhile is seen by the loop, which checks
-// again under the lock.
-void CCountPipeline::ConsumeReadySteps(std::unique_lock<std::mutex>& lock) {
-  if (consuming_) return;
-  consuming_ = true;
-  while (!steps_.empty() && steps_.front().done) {
-    Step step = std::move(steps_.front());
-    steps_.pop_front();
-    lock.unlock();
-    if (step.action)
-      step.action();
-    else
-      consume_(step.job);
-    lock.lock();
-    if (waitingForRoom_ > 0) stepConsumed_.notify_all();
+// soon as every file before it is done. A step finished while another
+// thread consumes is seen by that thread's loop, or by the check after it
+// lets go.
+void CCountPipeline::ConsumeReadySteps() {
+  for (;;) {
+    if (consuming_.exchange(true, std::memory_order_acquire)) return;
+    std::uint64_t next = consumed_.load(std::memory_order_relaxed);
+    const std::uint64_t published = published_.load(std::memory_order_acquire);
+    bool progressed = false;
+    while (next < published) {
+      Step& step = ring_[next % ringSize_];
+      if (!step.done.load(std::memory_order_acquire)) break;
+      if (step.action) {
+        step.action();
+        step.action = nullptr;
+      } else {
+        consume_(step.job);
+        step.job = CFileJob();
+        step.fileNumber.store(kNoFile, std::memory_order_relaxed);
+      }
+      step.done.store(false, std::memory_order_relaxed);
+      consumed_.store(++next, std::memory_order_release);
+      progressed = true;
+    }
+    consuming_.store(false, std::memory_order_seq_cst);
+    if (progressed && waitingForRoom_.load(std::memory_order_seq_cst) > 0) consumed_.notify_all();
+    // A step that became done after the loop looked at it, while this
+    // thread still held the turn, would otherwise wait for the next file.
+    if (next >= published_.load(std::memory_order_acquire)) return;
+    if (!ring_[next % ringSize_].done.load(std::memory_order_seq_cst)) return;
   }
-  consuming_ = false;
 }

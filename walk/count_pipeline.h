@@ -2,11 +2,11 @@
 // the timing, of a one-thread run.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +22,10 @@ struct CFileJob {
   bool counted = false;
 };
 
+// The walk queues files and output actions in walk order; worker threads
+// count the files; whichever thread completes the step everything waits for
+// consumes the steps that are ready, in order. The queue is a ring of a
+// fixed number of steps, so memory stays bounded however large the tree.
 class CCountPipeline {
  public:
   // `consume` receives every file, in the order the files were queued, once
@@ -37,6 +41,8 @@ class CCountPipeline {
   void Count(std::string path, std::string name);
   // Queues `action`, to run once everything queued before it has been consumed.
   void Then(std::function<void()> action);
+  // Hands everything queued so far to the workers at once.
+  void Publish();
   // Returns once everything queued so far has been consumed.
   void Drain();
 
@@ -44,27 +50,37 @@ class CCountPipeline {
   struct Step {
     CFileJob job;
     std::function<void()> action;  // set for a step that is no file
-    bool done = false;
+    std::atomic<bool> done{false};
+    // The number of the file step the slot holds: a worker that claimed an
+    // output step finds another number here (or kNoFile) and passes over it,
+    // since such a step may be consumed and its slot reused before the
+    // worker looks.
+    std::atomic<std::uint64_t> fileNumber{kNoFile};
   };
+  static constexpr std::uint64_t kNoFile = ~std::uint64_t{0};
 
-  void Push(Step step);
+
+
+  Step& NextFreeStep();
+  void Queued();
   void Work();
-  void ConsumeReadySteps(std::unique_lock<std::mutex>& lock);
-  // Waits until `ready` holds, counting itself among the waiters.
-  template <typename Predicate>
-  void WaitUntil(std::unique_lock<std::mutex>& lock, Predicate ready);
+  void ConsumeReadySteps();
+  void WaitForConsumed(std::uint64_t target);
 
   std::function<void(CFileJob&)> consume_;
-  std::size_t window_;
-  std::mutex mutex_;
-  std::condition_variable workReady_;
-  std::condition_variable stepConsumed_;
-  std::deque<Step> steps_;        // in output order; only the front is ever removed
-  std::deque<Step*> pendingJobs_;  // files no worker has taken yet
-  bool consuming_ = false;         // one thread consumes at a time
-  bool stopping_ = false;
+  std::size_t ringSize_;
+  std::unique_ptr<Step[]> ring_;
+  std::uint64_t queued_ = 0;                 // steps written by the walk
+  std::atomic<std::uint64_t> published_{0};  // steps the workers may take
+  std::atomic<std::uint64_t> claimed_{0};    // next step a worker takes
+  std::atomic<std::uint64_t> consumed_{0};   // steps consumed, in order
+  std::atomic<bool> consuming_{false};       // one thread consumes at a time
+  std::atomic<bool> stopping_{false};
   // Wake-ups cost system calls, so they are only sent to someone waiting.
-  unsigned idleWorkers_ = 0;
-  unsigned waitingForRoom_ = 0;
+  // Sleeping workers wait for `wakeUps_` to change: it changes with every
+  // publication that finds a sleeper, and when the pipeline stops.
+  std::atomic<unsigned> sleepingWorkers_{0};
+  std::atomic<std::uint32_t> wakeUps_{0};
+  std::atomic<unsigned> waitingForRoom_{0};
   std::vector<std::thread> workers_;
 };

@@ -65,7 +65,14 @@ bool CInputFile::Open(const char* path) {
   HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    error_ = ErrorNumber(::GetLastError(), EINVAL);
+    const DWORD error = ::GetLastError();
+    // Windows refuses to open a directory as a file; saying so reads better
+    // than "Permission denied".
+    const DWORD attributes = ::GetFileAttributesA(path);
+    error_ = error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+                     (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                 ? EISDIR
+                 : ErrorNumber(error, EINVAL);
     return false;
   }
   handle_ = reinterpret_cast<std::intptr_t>(file);

@@ -2,16 +2,13 @@
 // examples/demo and compares what it prints with the README's text.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "test_util.h"
 
 namespace {
-
-// Returns the repository's top directory with symbolic links resolved, as the
-// program sees it once it runs there.
-std::string SourceDir() { return std::filesystem::canonical(QUORREL_SOURCE_DIR).string(); }
 
 // Returns the text of the fenced block between the README's marker comments
 // `<!-- readme-sample: name -->` and `<!-- /readme-sample: name -->`, without
@@ -34,11 +31,32 @@ std::string ReadmeSample(const std::string& readme, const std::string& name) {
   return region.substr(open.size(), region.size() - open.size() - close.size());
 }
 
-// Returns `text` with every occurrence of `from` replaced by `to`.
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
+// Returns `output` with the paths of its "Processing path: " lines shown as
+// typed: the program prints them joined to the working directory, which is
+// wherever the repository lies (and, on Windows, with backslashes).
+std::string PathsAsTyped(const std::string& output) {
+  const std::string heading = "Processing path: ";
+  std::istringstream lines(output);
+  std::string result;
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind(heading, 0) == 0) {
+      std::string path = line.substr(heading.size());
+      for (char& c : path) {
+        if (c == '\\') c = '/';
+      }
+      size_t typed = path.rfind("examples/demo");
+      if (typed != std::string::npos) line = heading + path.substr(typed);
+    }
+    result += line;
+    if (!lines.eof()) result += '\n';
   }
+  return result;
+}
+
+// Returns `text` with its CR LF line ends made LF.
+std::string WithoutCarriageReturns(std::string text) {
+  std::erase(text, '\r');
   return text;
 }
 
@@ -48,14 +66,14 @@ class ReadmeSampleTest : public ::testing::Test {
   // with the working directory taken off the paths it prints, so they read
   // as typed.
   std::string RunInSourceDir(const std::vector<std::string>& args) {
-    RunResult r = RunQuorrel(args, InDirectory(source_));
+    RunResult r = RunQuorrel(args, InDirectory(QUORREL_SOURCE_DIR));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    return ReplaceAll(r.out, "Processing path: " + source_ + "/", "Processing path: ");
+    return PathsAsTyped(r.out);
   }
 
-  std::string source_ = SourceDir();
-  std::string readme_ = ReadWholeFile(source_ + "/README.md");
+  std::string readme_ =
+      WithoutCarriageReturns(ReadWholeFile(std::string(QUORREL_SOURCE_DIR) + "/README.md"));
 };
 
 TEST_F(ReadmeSampleTest, NormalRunMatchesTheProgram) {

@@ -59,66 +59,66 @@ void PrintTo(const LineCase& c, std::ostream* os) {
 }
 
 const LineCase kDocumentedCases[] = {
-    {"int x; // c", 0, kCode, 0},                      // code before a line comment
-    {"/* a */ b", 0, kCode, 0},                        // code after a closed block comment
-    {"\"/*\" x", 0, kCode, 0},                         // slash-star in a string opens nothing
-    {"#include <a.h>", 0, kDirective | kCode, 0},      // a directive
-    {"#define A 1 // c", 0, kDirective | kCode, 0},    // a directive with a comment
-    {"{", 0, kCode, 0},                                // a brace is code
-    {"-----", 0, kEmpty, 0},                           // decoration only
-    {"/*****/", 0, kEmpty, 0},                         // a block comment of decoration
-    {"//", 0, kEmptyComment, 0},                       // a bare line comment
-    {"// a /* b", 0, kComment, 0},                     // slash-star inside a line comment
-    {"/*", 0, kEmptyComment, 1},                       // a bare block comment start
-    {"/* a", 0, kComment, 1},                          // a block comment with text
-    {"x = 1; /* b", 0, kCode, 1},                      // code, then a comment left open
-    {"s = \"x\"; /* note", 0, kCode, 1},               // a closed string, then a comment
-    {"/* c */ /* d", 0, kComment, 1},                  // a closed comment, then an open one
-    {"", 0, kEmpty, 0},                                // the empty line
-    {"", 1, kEmptyComment, 1},                         // the empty line in a comment
-    {"some text", 1, kComment, 1},                     // text in a comment
-    {"#", 1, kEmptyComment, 1},                        // no directive inside a comment
-    {"*/", 1, kEmptyComment, 0},                       // the comment's end alone
-    {"*/ x", 1, kCode, 0},                             // code after the comment's end
-    {"a */ /* b", 1, kComment, 1},                     // end, then a new comment
-    {"\"a\\\"b\" // c", 0, kCode, 0},                  // an escaped quote in a string
-    {"\"a\\\\\" /* c", 0, kCode, 0},                   // two backslashes: the string stays open
-    {"/* \"q */ // r", 0, kCode, 0},                   // a quote in a comment starts a string
-    {"\xA7\xB0", 0, kEmpty, 0},                        // the two decoration bytes above 0x7F
+    {"int x; // c", 0, kCode, 0},                    // code before a line comment
+    {"/* a */ b", 0, kCode, 0},                      // code after a closed block comment
+    {"\"/*\" x", 0, kCode, 0},                       // slash-star in a string opens nothing
+    {"#include <a.h>", 0, kDirective | kCode, 0},    // a directive
+    {"#define A 1 // c", 0, kDirective | kCode, 0},  // a directive with a comment
+    {"{", 0, kCode, 0},                              // a brace is code
+    {"-----", 0, kEmpty, 0},                         // decoration only
+    {"/*****/", 0, kEmpty, 0},                       // a block comment of decoration
+    {"//", 0, kEmptyComment, 0},                     // a bare line comment
+    {"// a /* b", 0, kComment, 0},                   // slash-star inside a line comment
+    {"/*", 0, kEmptyComment, 1},                     // a bare block comment start
+    {"/* a", 0, kComment, 1},                        // a block comment with text
+    {"x = 1; /* b", 0, kCode, 1},                    // code, then a comment left open
+    {"s = \"x\"; /* note", 0, kCode, 1},             // a closed string, then a comment
+    {"/* c */ /* d", 0, kComment, 1},                // a closed comment, then an open one
+    {"", 0, kEmpty, 0},                              // the empty line
+    {"", 1, kEmptyComment, 1},                       // the empty line in a comment
+    {"some text", 1, kComment, 1},                   // text in a comment
+    {"#", 1, kEmptyComment, 1},                      // no directive inside a comment
+    {"*/", 1, kEmptyComment, 0},                     // the comment's end alone
+    {"*/ x", 1, kCode, 0},                           // code after the comment's end
+    {"a */ /* b", 1, kComment, 1},                   // end, then a new comment
+    {"\"a\\\"b\" // c", 0, kCode, 0},                // an escaped quote in a string
+    {"\"a\\\\\" /* c", 0, kCode, 0},                 // two backslashes: the string stays open
+    {"/* \"q */ // r", 0, kCode, 0},                 // a quote in a comment starts a string
+    {"\xA7\xB0", 0, kEmpty, 0},                      // the two decoration bytes above 0x7F
     // Further cases.
-    {"\t", 0, kCode, 0},                               // a tab is not decoration
-    {"a\tb", 1, kComment, 1},                          // nor inside a comment
-    {"\x80", 0, kCode, 0},                             // a byte above 0x7F counts
-    {"\xFF", 1, kComment, 1},                          // in a comment too
-    {"\xA7 \xB0", 1, kEmptyComment, 1},                // decoration in a comment
-    {"\"", 0, kCode, 0},                               // a lone quote is code
-    {"// \"", 0, kComment, 0},                         // a quote in a line comment counts
-    {"// \\\"", 0, kComment, 0},                       // no string yet, so no escape
-    {"/* \"*/\" */", 0, kCode, 0},                     // star-slash ends the comment in a string
-    {"/* \"*/ x", 0, kCode, 0},                        // and what follows is code
-    {"/**/", 0, kEmpty, 0},                            // an empty block comment
-    {"/* *** */", 0, kEmpty, 0},                       // a block comment of decoration
-    {"// -----", 0, kEmptyComment, 0},                 // a line comment of decoration
-    {"/", 0, kEmpty, 0},                               // a lone slash
-    {"*", 1, kEmptyComment, 1},                        // a lone star in a comment
-    {"x /", 0, kCode, 0},                              // a slash at the end
-    {"x /* a */ y", 0, kCode, 0},                      // a comment between code
-    {"*/*", 1, kEmptyComment, 0},                      // the star after the end opens nothing
-    {"*//*", 1, kEmptyComment, 1},                     // ends and opens again
-    {"/*/", 0, kEmptyComment, 1},                      // the slash of slash-star closes nothing
-    {"\"*/\"", 1, kCode, 0},                           // the closing quote comes after the end
+    {"\t", 0, kCode, 0},                 // a tab is not decoration
+    {"a\tb", 1, kComment, 1},            // nor inside a comment
+    {"\x80", 0, kCode, 0},               // a byte above 0x7F counts
+    {"\xFF", 1, kComment, 1},            // in a comment too
+    {"\xA7 \xB0", 1, kEmptyComment, 1},  // decoration in a comment
+    {"\"", 0, kCode, 0},                 // a lone quote is code
+    {"// \"", 0, kComment, 0},           // a quote in a line comment counts
+    {"// \\\"", 0, kComment, 0},         // no string yet, so no escape
+    {"/* \"*/\" */", 0, kCode, 0},       // star-slash ends the comment in a string
+    {"/* \"*/ x", 0, kCode, 0},          // and what follows is code
+    {"/**/", 0, kEmpty, 0},              // an empty block comment
+    {"/* *** */", 0, kEmpty, 0},         // a block comment of decoration
+    {"// -----", 0, kEmptyComment, 0},   // a line comment of decoration
+    {"/", 0, kEmpty, 0},                 // a lone slash
+    {"*", 1, kEmptyComment, 1},          // a lone star in a comment
+    {"x /", 0, kCode, 0},                // a slash at the end
+    {"x /* a */ y", 0, kCode, 0},        // a comment between code
+    {"*/*", 1, kEmptyComment, 0},        // the star after the end opens nothing
+    {"*//*", 1, kEmptyComment, 1},       // ends and opens again
+    {"/*/", 0, kEmptyComment, 1},        // the slash of slash-star closes nothing
+    {"\"*/\"", 1, kCode, 0},             // the closing quote comes after the end
     // The directive mark goes only with a code line.
-    {"#", 0, kEmpty, 0},                               // a lone number sign
-    {"###", 0, kEmpty, 0},                             // a run of number signs
-    {"#***", 0, kEmpty, 0},                            // number sign and decoration
-    {"# // x", 0, kComment, 0},                        // number sign and a comment
-    {"# //", 0, kEmptyComment, 0},                     // number sign and an empty comment
-    {"#/* x", 0, kComment, 1},                         // number sign opening a comment
-    {"#pragma once", 0, kDirective | kCode, 0},        // an ordinary directive
-    {"#/* a */ if", 0, kDirective | kCode, 0},         // code after a comment
-    {"/* x */ #define A", 0, kCode, 0},                // a number sign after a comment
-    {"*/ #define A", 1, kCode, 0},                     // a line that began in a comment
-    {" #define A", 0, kCode, 0},                       // the first byte decides
+    {"#", 0, kEmpty, 0},                         // a lone number sign
+    {"###", 0, kEmpty, 0},                       // a run of number signs
+    {"#***", 0, kEmpty, 0},                      // number sign and decoration
+    {"# // x", 0, kComment, 0},                  // number sign and a comment
+    {"# //", 0, kEmptyComment, 0},               // number sign and an empty comment
+    {"#/* x", 0, kComment, 1},                   // number sign opening a comment
+    {"#pragma once", 0, kDirective | kCode, 0},  // an ordinary directive
+    {"#/* a */ if", 0, kDirective | kCode, 0},   // code after a comment
+    {"/* x */ #define A", 0, kCode, 0},          // a number sign after a comment
+    {"*/ #define A", 1, kCode, 0},               // a line that began in a comment
+    {" #define A", 0, kCode, 0},                 // the first byte decides
 };
 
 class ClassifyLineTable : public testing::TestWithParam<LineCase> {};
@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClassifyLineTable, testing::ValuesIn(kDocumented
 TEST(ClassifyLine, CarriesTheBlockCommentFromLineToLine) {
   int state = 0;
   CLineStats stats;
-  for (const char* line : {"/*", "text", "", "*/"}) ClassifyLine(line, std::strlen(line), state, stats);
+  for (const char* line : {"/*", "text", "", "*/"})
+    ClassifyLine(line, std::strlen(line), state, stats);
   CLineStats expected;
   expected.lines = 4;
   expected.characters = 8;

@@ -2,9 +2,9 @@
 // splitting across reads, and the failures it reports.
 #include "engine/count_file.h"
 
-#include <unistd.h>
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/line_stats.h"
+#include "platform/platform.h"
 #include "reference_counter.h"
 #include "test_util.h"
 
@@ -77,14 +78,27 @@ const TextCase kTextCases[] = {
     {"CR CR LF", "\r\r\na\n", {2, 1, 0, 0, 1, 0, 1}},
     {"CR alone ends no comment", "// x\ry\n", {1, 0, 1, 0, 0, 0, 6}},
     {"0x1A ends the input", "a\n\x1A b\nc\n", {1, 1, 0, 0, 0, 0, 1}},
-    {"0x1A inside a line", "a\nb\x1A" "c\nd\n", {2, 2, 0, 0, 0, 0, 2}},
-    {"0x1A first", "\x1A" "abc\n", {0, 0, 0, 0, 0, 0, 0}},
+    {"0x1A inside a line",
+     "a\nb\x1A"
+     "c\nd\n",
+     {2, 2, 0, 0, 0, 0, 2}},
+    {"0x1A first",
+     "\x1A"
+     "abc\n",
+     {0, 0, 0, 0, 0, 0, 0}},
     {"NUL cuts its line", "ab\0// c\nd\n"s, {2, 2, 0, 0, 0, 0, 3}},
     {"NUL hides a comment end", "/*\0*/\nx\n"s, {2, 0, 1, 1, 0, 0, 3}},
     {"NUL first", "\0abc\n"s, {1, 0, 0, 0, 1, 0, 0}},
     {"NUL in the last line", "x\n y\0z"s, {2, 2, 0, 0, 0, 0, 2}},
+    {"a run of NULs", "x\n"s + std::string(10000, '\0') + "\ny\0\0\0z\n"s, {3, 2, 0, 0, 1, 0, 2}},
+    {"NULs and line feeds",
+     "\0\n\0\0\n\n"s + std::string(100, 'a') + "\0\n"s,
+     {4, 1, 0, 0, 3, 0, 100}},
     {"BOM before a number sign", "\xEF\xBB\xBF#include <a.h>\n", {1, 1, 0, 0, 0, 0, 17}},
     {"directive", "  #include <a.h>\n#\n", {2, 1, 0, 0, 1, 1, 15}},
+    {"2047 bytes and a line feed are one line",
+     std::string(2047, 'x') + "\n",
+     {1, 1, 0, 0, 0, 0, 2047}},
     {"a long line is one line", std::string(5000, 'x') + "\n", {1, 1, 0, 0, 0, 0, 5000}},
     {"line comment far into a line", kLongPad + "// c\n", {1, 0, 1, 0, 0, 0, 4004}},
     {"block comment far into a line", kLongPad + "/* c\nd\n*/\n", {3, 0, 2, 1, 0, 0, 4007}},
@@ -120,7 +134,10 @@ TEST(CTextCounter, IgnoresInputAfterTheEndOfText) {
   CLineStats stats;
   CTextCounter counter(stats);
   EXPECT_TRUE(counter.Feed("a\nb", 3));
-  EXPECT_FALSE(counter.Feed("c\x1A" "d\n", 4));
+  EXPECT_FALSE(
+      counter.Feed("c\x1A"
+                   "d\n",
+                   4));
   EXPECT_FALSE(counter.Feed("e\nf\n", 4));
   counter.Finish();
   EXPECT_EQ(stats, Expected({2, 2, 0, 0, 0, 0, 3}));
@@ -132,7 +149,7 @@ TEST(CTextCounter, AgreesWithTheReferenceOnRandomText) {
   const std::string alphabet = "\n\n\n\r\r\0\0 \t\vab/*\"\\#-"s;
   std::mt19937 random(7);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  std::uniform_int_distribution<std::size_t> length(0, 300);
+  std::uniform_int_distribution<std::size_t> length(0, 1500);
   std::uniform_int_distribution<int> rare(0, 200);
   for (int i = 0; i < 20000; ++i) {
     std::string text(length(random), ' ');
@@ -145,7 +162,9 @@ TEST(CTextCounter, AgreesWithTheReferenceOnRandomText) {
     CTextCounter counter(stats);
     std::size_t at = 0;
     while (at < text.size()) {
-      const std::size_t piece = std::min(text.size() - at, std::size_t{1} + random() % 40);
+      // Short pieces and pieces long enough for the block-wise search.
+      const std::size_t longest = i % 2 ? 40 : 700;
+      const std::size_t piece = std::min(text.size() - at, std::size_t{1} + random() % longest);
       std::vector<char> copy(text.begin() + at, text.begin() + at + piece);
       if (!counter.Feed(copy.data(), copy.size())) break;
       at += piece;
@@ -168,7 +187,10 @@ TEST(CountFile, CountsAFileAndTakesItsSizeAsStored) {
       {"crlf.c", "int a;\r\n\r\n// x\r\n", {3, 1, 1, 0, 1, 0, 10}},
       {"lf.c", "int a;\n\n// x\n", {3, 1, 1, 0, 1, 0, 10}},
       {"empty.c", "", {0, 0, 0, 0, 0, 0, 0}},
-      {"eot.c", "a\n\x1A" "further\nlines\n", {1, 1, 0, 0, 0, 0, 1}},
+      {"eot.c",
+       "a\n\x1A"
+       "further\nlines\n",
+       {1, 1, 0, 0, 0, 0, 1}},
       {"nul.c", "x\0yz\n/*\n"s, {2, 1, 0, 1, 0, 0, 3}},
   };
   for (const FileCase& c : cases) {
@@ -189,8 +211,10 @@ TEST(CountFile, ReadsLargeFilesLikeTheirText) {
   ScopedTempDir dir;
   std::string text;
   std::mt19937 random(11);
-  const std::string lines[] = {"int x = 1;", "  // note", "/* open", "   text", " */", "",
-                               "#define A \"/*\"", "\t\tcall(a, \"\\\"\");", "  \0 hidden"s};
+  const std::string lines[] = {
+      "int x = 1;",  "  // note", "/* open",          "   text",
+      " */",         "",          "#define A \"/*\"", "\t\tcall(a, \"\\\"\");",
+      "  \0 hidden"s};
   while (text.size() < 1'000'000) {
     std::string line = lines[random() % std::size(lines)];
     if (random() % 50 == 0) line += std::string(random() % 300'000, 'q');
@@ -264,7 +288,8 @@ TEST(CountFile, TryCountFileReportsNothingItself) {
 
   testing::internal::CaptureStderr();
   ReportFileError(missing.c_str(), error);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "\n" + missing + ": No such file or directory\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "\n" + missing + ": No such file or directory\n");
 }
 
 // A directory opens on POSIX but cannot be read; either way it is reported.
@@ -277,7 +302,11 @@ TEST(CountFile, ReportsAFileThatCannotBeRead) {
   const int result = CountFile(path.c_str(), stats);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(err, "\n" + path + ": Is a directory\n");
+  // POSIX fails the read, Windows the open.
+  auto message = [&](int error) {
+    return "\n" + path + ": " + platform::ErrorDescription(error) + "\n";
+  };
+  EXPECT_TRUE(err == message(EISDIR) || err == message(EACCES)) << err;
 }
 
 // The size comes from the file system, not from the bytes read: a sparse
@@ -287,7 +316,11 @@ TEST(CountFile, TakesASizeBeyondThirtyTwoBits) {
   const std::string path = dir.Join("sparse.c");
   WriteFile(path, "int a;\n\x1A");
   const std::int64_t size = std::int64_t{5} << 30;
-  if (truncate(path.c_str(), size) != 0) GTEST_SKIP() << "no sparse files here";
+  const int fd = open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const bool grown = ftruncate(fd, size) == 0;
+  close(fd);
+  if (!grown) GTEST_SKIP() << "no sparse files here";
   CLineStats stats;
   ASSERT_EQ(CountFile(path.c_str(), stats), 1);
   EXPECT_EQ(stats.bytes, size);

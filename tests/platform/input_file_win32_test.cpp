@@ -40,10 +40,10 @@ TEST(CInputFile, ReportsWhyAFileCannotBeOpened) {
   EXPECT_FALSE(file.Open(dir.Join("missing\\a.c").c_str()));
   EXPECT_EQ(file.error(), ENOENT);
 
-  // A directory is no file to read.
+  // Windows opens no directory as a file.
   EXPECT_FALSE(file.Open(dir.path().c_str()));
-  EXPECT_EQ(file.error(), EACCES);
-  EXPECT_EQ(platform::ErrorDescription(file.error()), "Permission denied");
+  EXPECT_EQ(file.error(), EISDIR);
+  EXPECT_EQ(platform::ErrorDescription(file.error()), "Is a directory");
 
   platform::CInputFile closed;
   EXPECT_EQ(closed.Read(nullptr, 0), -1);

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# CI: checks the manual page, the install rules and the Debian package of a
+# release build, then runs the packaged program. Fails on the first failing step.
+#
+# The build tree is build/release (the release preset) unless QUORREL_BUILD_DIR
+# names another one, which is then configured as a Release build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+
+need=()
+command -v cmake >/dev/null || need+=(cmake)
+command -v g++ >/dev/null || need+=(g++)
+command -v objcopy >/dev/null || need+=(binutils)
+command -v gzip >/dev/null || need+=(gzip)
+command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
+command -v groff >/dev/null || need+=(groff-base)
+command -v man >/dev/null || need+=(man-db)
+command -v file >/dev/null || need+=(file)
+[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
+if [ ${#need[@]} -gt 0 ]; then
+  apt-get update -q
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
+fi
+
+fail() {
+  echo "package.sh: $*" >&2
+  exit 1
+}
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# The manual page: groff in its strictest warning mode, and man as a reader
+# gets it, must both be silent.
+out=$(groff -ww -z -man man/quorrel.1 2>&1) || fail "groff failed on man/quorrel.1"
+[ -z "$out" ] || fail "groff warns about man/quorrel.1:"$'\n'"$out"
+out=$(MANWIDTH=80 man --warnings -l man/quorrel.1 2>&1 >/dev/null) || fail "man -l failed"
+[ -z "$out" ] || fail "man -l warns about man/quorrel.1:"$'\n'"$out"
+
+build=${QUORREL_BUILD_DIR:-build/release}
+if [ -z "${QUORREL_BUILD_DIR:-}" ]; then
+  cmake --preset release >/dev/null
+  cmake --build --preset release
+else
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j8
+fi
+
+# Expects exactly the regular files named in $2 (one a line, sorted) below
+# the directory $1.
+expect_files() {
+  local got
+  got=$(cd "$1" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+  [ "$got" = "$2" ] || fail "$1 holds"$'\n'"$got"$'\n'"instead of"$'\n'"$2"
+}
+
+# cmake --install puts the program, the manual page and the copyright file
+# under the prefix, and nothing else.
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+expect_files "$scratch/prefix" "bin/quorrel
+share/doc/quorrel/copyright
+share/man/man1/quorrel.1"
+
+# The package.
+rm -rf "$build/package"
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$build/package" >/dev/null
+version=$(sed -n 's/^project(quorrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+arch=$(dpkg --print-architecture)
+deb="$build/package/quorrel_${version}_${arch}.deb"
+[ -f "$deb" ] || fail "cpack made no $deb"
+
+info=$(dpkg-deb --info "$deb")
+echo "$info"
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = quorrel ] || fail "Package is not quorrel"
+[ "$(field Version)" = "$version" ] || fail "Version is not $version"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is not $arch"
+[ "$(field Section)" = utils ] || fail "Section is not utils"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ -n "$(field Description)" ] || fail "no Description"
+# Depends as dpkg-shlibdeps computes it: the C library and the C++ run time,
+# with libgcc-s1 when the program links libgcc_s; nothing else.
+depends=$(field Depends)
+names=$(echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/[[:space:]]//g' | LC_ALL=C sort)
+for name in $names; do
+  case "$name" in
+    libc6 | libstdc++6 | libgcc-s1) ;;
+    *) fail "unexpected dependency $name in: $depends" ;;
+  esac
+done
+for name in libc6 libstdc++6; do
+  echo "$names" | grep -qx "$name" || fail "Depends lacks $name: $depends"
+done
+
+dpkg-deb --contents "$deb"
+files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | LC_ALL=C sort)
+[ "$files" = "usr/bin/quorrel
+usr/share/doc/quorrel/changelog.gz
+usr/share/doc/quorrel/copyright
+usr/share/man/man1/quorrel.1.gz" ] || fail "unexpected package contents:"$'\n'"$files"
+
+# Unpack into a scratch root and run what a user would get.
+root="$scratch/root"
+dpkg -x "$deb" "$root"
+installed="$root/usr/bin/quorrel"
+file "$installed"
+file "$installed" | grep -q 'ELF .*, stripped' || fail "the packaged program is not a stripped ELF file"
+cmp -s "$root/usr/share/doc/quorrel/copyright" packaging/copyright ||
+  fail "the packaged copyright file differs from packaging/copyright"
+zcat "$root/usr/share/man/man1/quorrel.1.gz" | cmp -s - man/quorrel.1 ||
+  fail "the packaged manual page differs from man/quorrel.1"
+out=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/quorrel.1.gz" 2>&1 >/dev/null) ||
+  fail "man -l failed on the packaged manual page"
+[ -z "$out" ] || fail "man -l warns about the packaged manual page:"$'\n'"$out"
+
+# The packaged program prints what the program of the build prints, banner
+# and version included, on the demo tree.
+"$installed" examples/demo /s >"$scratch/installed.out" 2>"$scratch/installed.err" ||
+  fail "the packaged program failed on examples/demo"
+"$build/quorrel" examples/demo /s >"$scratch/built.out" 2>/dev/null
+[ ! -s "$scratch/installed.err" ] || fail "the packaged program wrote to standard error"
+head -n 1 "$scratch/installed.out" | grep -qx "Quorrel - Version [0-9]*\.[0-9]* (build [0-9]*\.[0-9]*)" ||
+  fail "the packaged program prints no version: $(head -n 1 "$scratch/installed.out")"
+cmp -s "$scratch/installed.out" "$scratch/built.out" ||
+  fail "the packaged program prints other output than $build/quorrel"
+cat "$scratch/installed.out"
+echo "package.sh: $deb is good"

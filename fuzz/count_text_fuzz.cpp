@@ -1,0 +1,94 @@
+// Fuzzes the reader core on arbitrary file contents: the counts must keep
+// their invariants and must not depend on how the contents arrive in reads.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/count_file.h"
+#include "engine/line_stats.h"
+#include "engine/reference_counter.h"
+#include "fuzz_check.h"
+
+namespace {
+
+constexpr const char* kTarget = "count_text";
+
+// Returns a buffer of exactly `size` bytes, so the sanitizer sees a look
+// past a read. Buffers are kept for reuse: a fresh one for every read of one
+// byte would leave little time for fuzzing.
+char* ReadBuffer(std::size_t size) {
+  static std::unordered_map<std::size_t, std::unique_ptr<char[]>> buffers;
+  std::unique_ptr<char[]>& buffer = buffers[size];
+  if (!buffer) buffer.reset(new char[size]);
+  return buffer.get();
+}
+
+// Feeds `data` to a counter in reads whose sizes `nextSize` picks.
+CLineStats CountInReads(const char* data, std::size_t size,
+                        const std::function<std::size_t(std::size_t)>& nextSize) {
+  CLineStats stats;
+  CTextCounter counter(stats);
+  std::size_t offset = 0;
+  while (offset < size) {
+    const std::size_t n = std::min(size - offset, std::max<std::size_t>(1, nextSize(offset)));
+    char* read = ReadBuffer(n);
+    std::memcpy(read, data + offset, n);
+    offset += n;
+    if (!counter.Feed(read, n)) break;  // the reader stops at 0x1A as well
+  }
+  counter.Finish();
+  return stats;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  const char* data = reinterpret_cast<const char*>(bytes);
+  // The whole contents in one read, straight from libFuzzer's buffer of
+  // exactly their size.
+  CLineStats whole;
+  {
+    CTextCounter counter(whole);
+    if (size > 0) counter.Feed(data, size);
+    counter.Finish();
+  }
+  CheckClassSums(kTarget, whole);
+  if (whole.characters < 0 || whole.characters > static_cast<std::int64_t>(size))
+    FuzzFail(kTarget, "characters outside [0, size]");
+
+  const CLineStats expected = ReferenceCountText(std::string(data, size));
+  if (whole != expected) {
+    DumpStats("reader", whole);
+    DumpStats("reference", expected);
+    FuzzFail(kTarget, "the counts differ from the rule-by-rule reference");
+  }
+
+  for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+    if (piece >= size) continue;
+    const CLineStats split = CountInReads(data, size, [piece](std::size_t) { return piece; });
+    if (split != whole) {
+      DumpStats("whole", whole);
+      DumpStats("split", split);
+      std::fprintf(stderr, "read size %zu\n", piece);
+      FuzzFail(kTarget, "the counts depend on the read size");
+    }
+  }
+
+  // Irregular reads, their sizes taken from the contents, put the cuts where
+  // the fixed sizes never do.
+  const CLineStats mixed = CountInReads(data, size, [bytes](std::size_t offset) {
+    return static_cast<std::size_t>(bytes[offset] % 67) + 1;
+  });
+  if (mixed != whole) {
+    DumpStats("whole", whole);
+    DumpStats("mixed", mixed);
+    FuzzFail(kTarget, "the counts depend on the read sizes");
+  }
+  return 0;
+}
