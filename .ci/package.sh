@@ -6,7 +6,6 @@
 # names another one, which is then configured as a Release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-repo=$(pwd)
 
 need=()
 command -v cmake >/dev/null || need+=(cmake)

@@ -19,8 +19,7 @@
 
 namespace {
 
-constexpr std::int64_t kChunkSize = 128 * 1024;
-constexpr std::int64_t kSmallestChunk = 4096;
+constexpr std::size_t kChunkSize = 128 * 1024;
 constexpr char kEndOfText = 0x1A;
 
 // Exactly these six bytes are white space; no byte above 0x7F is.
@@ -221,21 +220,23 @@ bool TryCountFile(const char* path, CLineStats& stats, int* error) {
   const bool sizeKnown = file.Size(&size);
   if (sizeKnown) stats.bytes = size;
 
-  // A small file gets a small buffer; one more byte than its size lets a
-  // single read take it all.
-  const std::int64_t capacity =
-      sizeKnown ? std::clamp<std::int64_t>(size + 1, kSmallestChunk, kChunkSize) : kChunkSize;
-  std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(capacity)]);
+  // Each thread keeps one read buffer for all the files it counts.
+  thread_local std::unique_ptr<char[]> buffer(new char[kChunkSize]);
+  std::int64_t total = 0;
 
   CTextCounter counter(stats);
   try {
     for (;;) {
-      const std::int64_t got = file.Read(buffer.get(), static_cast<std::size_t>(capacity));
+      const std::int64_t got = file.Read(buffer.get(), kChunkSize);
       if (got < 0) {
         *error = file.error();
         return false;
       }
       if (got == 0 || !counter.Feed(buffer.get(), static_cast<std::size_t>(got))) break;
+      // Once the size the file had when it was opened has been read, the
+      // read that would only report the end is spared.
+      total += got;
+      if (sizeKnown && total == size) break;
     }
     counter.Finish();
   } catch (const std::bad_alloc&) {

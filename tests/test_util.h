@@ -2,6 +2,7 @@
 // runner for the built program.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,27 @@ class ScopedTempDir {
  private:
   std::string path_;
 };
+
+// Returns `path` with every '/' turned into the system's separator, as a
+// user of that system types a relative path.
+inline std::string SystemPath(std::string path) {
+#if defined(_WIN32)
+  for (char& c : path)
+    if (c == '/') c = '\\';
+#endif
+  return path;
+}
+
+// Returns the real name of `path`, links and dot components resolved; empty
+// when it has none.
+inline std::string RealPath(const std::string& path) {
+  char real[4096];
+#if defined(_WIN32)
+  return _fullpath(real, path.c_str(), sizeof real) ? real : "";
+#else
+  return realpath(path.c_str(), real) ? real : "";
+#endif
+}
 
 // Writes `contents` to `path`, creating missing parent directories.
 void WriteFile(const std::string& path, const std::string& contents);

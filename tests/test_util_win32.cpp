@@ -86,7 +86,7 @@ std::string Drain(HANDLE pipe) {
 
 }  // namespace
 
-std::string NativePath(const std::string& path) {
+std::string DrivePath(const std::string& path) {
   if (path.empty() || path[0] != '/') return path;
   using ToDos = wchar_t*(__cdecl*)(const char*);
   auto toDos = reinterpret_cast<ToDos>(reinterpret_cast<void (*)()>(
@@ -152,7 +152,7 @@ void WriteFile(const std::string& path, const std::string& contents) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  std::string native = NativePath(path);
+  std::string native = DrivePath(path);
   HANDLE file = CreateFileA(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "";
@@ -173,7 +173,7 @@ RunResult RunProgramRaw(const std::string& program, const std::vector<std::strin
   SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
   HANDLE output = outWrite;
   if (!options.stdoutPath.empty()) {
-    output = CreateFileA(NativePath(options.stdoutPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+    output = CreateFileA(DrivePath(options.stdoutPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                          &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (output == INVALID_HANDLE_VALUE) Fail("CreateFileA " + options.stdoutPath);
   }
@@ -181,7 +181,7 @@ RunResult RunProgramRaw(const std::string& program, const std::vector<std::strin
                              OPEN_EXISTING, 0, nullptr);
 
   std::string line;
-  AppendArgument(line, NativePath(program));
+  AppendArgument(line, DrivePath(program));
   for (const std::string& arg : args) AppendArgument(line, arg);
 
   STARTUPINFOA startup = {};
@@ -191,7 +191,7 @@ RunResult RunProgramRaw(const std::string& program, const std::vector<std::strin
   startup.hStdOutput = output;
   startup.hStdError = errWrite;
   PROCESS_INFORMATION process = {};
-  std::string directory = NativePath(options.workingDirectory);
+  std::string directory = DrivePath(options.workingDirectory);
   BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                 directory.empty() ? nullptr : directory.c_str(), &startup,
                                 &process);
@@ -243,7 +243,7 @@ RunResult RunQuorrel(const std::vector<std::string>& args, const RunOptions& opt
 
 void CopyWithVersionResource(const std::string& from, const std::string& to, const void* block,
                              std::size_t size) {
-  if (!CopyFileA(NativePath(from).c_str(), to.c_str(), FALSE)) Fail("CopyFileA " + to);
+  if (!CopyFileA(DrivePath(from).c_str(), to.c_str(), FALSE)) Fail("CopyFileA " + to);
   // The program's only resource is its version, so deleting every resource
   // removes just that one.
   HANDLE update = BeginUpdateResourceA(to.c_str(), TRUE);

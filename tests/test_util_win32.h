@@ -7,9 +7,10 @@
 
 #include "test_util.h"
 
-// Returns the Windows name of `path`: under Wine a POSIX path (as the build
-// hands over QUORREL_BINARY) becomes the drive path Wine maps it to.
-std::string NativePath(const std::string& path);
+// Returns the drive path under which Windows sees `path`: under Wine a POSIX
+// path (as the build hands over QUORREL_BINARY) becomes the one Wine maps it
+// to, Z:\... for the root.
+std::string DrivePath(const std::string& path);
 
 // Copies the program `from` to `to` and gives the copy the version resource
 // `block` of `size` bytes, or none at all when `block` is null.

@@ -20,10 +20,12 @@ constexpr std::uint64_t kPublishBatch = 16;
 CCountPipeline::CCountPipeline(unsigned threads, std::function<void(CFileJob&)> consume)
     : consume_(std::move(consume)),
       ringSize_(threads > 1 ? kStepsPerThread * threads : 1),
+      threaded_(threads > 1),
       ring_(std::make_unique<Step[]>(ringSize_)) {
   if (threads <= 1) return;
-  workers_.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+  // The walk's own thread counts too whenever it would otherwise wait.
+  workers_.reserve(threads - 1);
+  for (unsigned i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
 
 CCountPipeline::~CCountPipeline() {
@@ -50,7 +52,7 @@ void CCountPipeline::Count(std::string path, std::string name) {
   step.job.path = std::move(path);
   step.job.name = std::move(name);
   step.fileNumber.store(queued_, std::memory_order_release);
-  if (workers_.empty()) {
+  if (!threaded_) {
     // One thread: count at once, so output follows each file directly.
     step.job.counted = TryCountFile(step.job.path.c_str(), step.job.stats, &step.job.error);
     step.done.store(true, std::memory_order_release);
@@ -67,7 +69,7 @@ void CCountPipeline::Then(std::function<void()> action) {
 
 void CCountPipeline::Queued() {
   ++queued_;
-  if (workers_.empty()) {
+  if (!threaded_) {
     published_.store(queued_, std::memory_order_release);
     ConsumeReadySteps();
   } else if (queued_ - published_.load(std::memory_order_relaxed) >= kPublishBatch) {
@@ -95,10 +97,32 @@ void CCountPipeline::WaitForConsumed(std::uint64_t target) {
   for (;;) {
     std::uint64_t seen = consumed_.load(std::memory_order_acquire);
     if (seen >= target) return;
+    if (HelpCount()) continue;
     waitingForRoom_.fetch_add(1, std::memory_order_seq_cst);
     if (consumed_.load(std::memory_order_seq_cst) == seen) consumed_.wait(seen);
     waitingForRoom_.fetch_sub(1, std::memory_order_relaxed);
   }
+}
+
+// Takes one published step that no worker has taken, and counts it if it is
+// a file. Unlike a worker, the walk never takes a step it has not published
+// yet: it would wait for itself.
+bool CCountPipeline::HelpCount() {
+  std::uint64_t next = claimed_.load();
+  do {
+    if (next >= published_.load(std::memory_order_acquire)) return false;
+  } while (!claimed_.compare_exchange_weak(next, next + 1));
+  CountStep(next);
+  return true;
+}
+
+// Counts step `number` when it is a file step; this thread has claimed it.
+void CCountPipeline::CountStep(std::uint64_t number) {
+  Step& step = ring_[number % ringSize_];
+  if (step.fileNumber.load(std::memory_order_acquire) != number) return;  // an output step
+  step.job.counted = TryCountFile(step.job.path.c_str(), step.job.stats, &step.job.error);
+  step.done.store(true);
+  ConsumeReadySteps();
 }
 
 void CCountPipeline::Work() {
@@ -113,11 +137,7 @@ void CCountPipeline::Work() {
       if (published_.load() <= mine && !stopping_.load()) wakeUps_.wait(wakeUps);
       sleepingWorkers_.fetch_sub(1, std::memory_order_relaxed);
     }
-    Step& step = ring_[mine % ringSize_];
-    if (step.fileNumber.load(std::memory_order_acquire) != mine) continue;  // an output step
-    step.job.counted = TryCountFile(step.job.path.c_str(), step.job.stats, &step.job.error);
-    step.done.store(true);
-    ConsumeReadySteps();
+    CountStep(mine);
   }
 }
 

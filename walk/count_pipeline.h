@@ -64,11 +64,14 @@ class CCountPipeline {
   Step& NextFreeStep();
   void Queued();
   void Work();
+  bool HelpCount();
+  void CountStep(std::uint64_t number);
   void ConsumeReadySteps();
   void WaitForConsumed(std::uint64_t target);
 
   std::function<void(CFileJob&)> consume_;
   std::size_t ringSize_;
+  bool threaded_;
   std::unique_ptr<Step[]> ring_;
   std::uint64_t queued_ = 0;                 // steps written by the walk
   std::atomic<std::uint64_t> published_{0};  // steps the workers may take

@@ -126,20 +126,17 @@ TEST_F(CommandLineTest, RelativePathIsJoinedToTheCurrentDirectory) {
   char cwd[4096];
   ASSERT_TRUE(getcwd(cwd, sizeof cwd));
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
-  bool ok = Parse({"src/lib"});
+  bool ok = Parse({SystemPath("src/lib")});
   std::string resolved = g_console.path;
   g_console = CConsole();
-  bool dotOk = Parse({"./src/../src"});
+  bool dotOk = Parse({SystemPath("./src/../src")});
   std::string dotResolved = g_console.path;
   ASSERT_EQ(chdir(cwd), 0);
   ASSERT_TRUE(ok);
   // The temporary directory may sit behind a link; compare the real names.
-  char real[4096];
-  ASSERT_TRUE(realpath(dir.Join("src/lib").c_str(), real));
-  EXPECT_EQ(resolved, real);
+  EXPECT_EQ(resolved, RealPath(dir.Join("src/lib")));
   ASSERT_TRUE(dotOk);
-  ASSERT_TRUE(realpath(dir.Join("src").c_str(), real));
-  EXPECT_EQ(dotResolved, real);
+  EXPECT_EQ(dotResolved, RealPath(dir.Join("src")));
 }
 
 TEST_F(CommandLineTest, AbsolutePathThatIsNoOptionWordIsThePath) {
@@ -149,6 +146,15 @@ TEST_F(CommandLineTest, AbsolutePathThatIsNoOptionWordIsThePath) {
   EXPECT_EQ(g_console.path, dir.path());
   EXPECT_EQ(g_console.flags, OPT_SUBDIRS);
 
+#if defined(_WIN32)
+  // Where an absolute path starts with a drive, every word that starts with
+  // "/" is an option: one that matches nothing is dropped.
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+  g_console = CConsole();
+  ASSERT_TRUE(Parse({"/e"}));
+  EXPECT_EQ(g_console.path, cwd);
+#else
   // "/" names the root; a directory named like an option is reached as "/s/"
   // only when it exists there, so check the rule through a missing one.
   g_console = CConsole();
@@ -160,6 +166,7 @@ TEST_F(CommandLineTest, AbsolutePathThatIsNoOptionWordIsThePath) {
   g_console = CConsole();
   ASSERT_TRUE(Parse({"/s"}));  // an option word stays an option word
   EXPECT_EQ(g_console.flags, OPT_SUBDIRS);
+#endif
 }
 
 TEST_F(CommandLineTest, MissingPathPrintsHelpAndFails) {

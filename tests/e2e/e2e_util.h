@@ -23,6 +23,14 @@ inline const std::string kSyntax =
     "  /verbose     Enables extended display mode\n"
     "\n";
 
+// The exit status of a run whose path does not exist: -1, which reaches a
+// Windows caller whole and a POSIX one as 255.
+#if defined(_WIN32)
+inline constexpr int kMissingPathStatus = -1;
+#else
+inline constexpr int kMissingPathStatus = 255;
+#endif
+
 // Returns the summary block and closing lines of a run that counted nothing.
 inline std::string EmptySummary() {
   return "Global Summary (0 bytes, actual: 0 bytes)\n"

@@ -74,7 +74,7 @@ TEST(WindowsOutput, ARelativePathIsJoinedToTheDrivePathOfTheWorkingDirectory) {
 
   // A directory outside the prefix's drive C: is seen through Wine's drive
   // for the POSIX root, Z:.
-  const std::string source = NativePath(QUORREL_SOURCE_DIR);
+  const std::string source = DrivePath(QUORREL_SOURCE_DIR);
   EXPECT_EQ(source.substr(0, 3), "Z:\\");
   RunResult examples = RunQuorrel({"examples", "/s"}, InDirectory(QUORREL_SOURCE_DIR));
   EXPECT_NE(examples.out.find("Processing path: " + source + "\\examples\\demo\n"),

@@ -89,8 +89,9 @@ TEST_F(ReadmeSampleTest, VerboseBlockIsOneTheProgramPrints) {
   // in that run every block starts a line and ends with an empty line.
   ASSERT_EQ(sample.rfind("hello.c (", 0), 0u) << sample;
   std::string out = RunInSourceDir({"examples/demo", "/s", "/v"});
-  EXPECT_NE(out.find("\n" + sample + "\n"), std::string::npos)
-      << "README block:\n" << sample << "program output:\n" << out;
+  EXPECT_NE(out.find("\n" + sample + "\n"), std::string::npos) << "README block:\n"
+                                                               << sample << "program output:\n"
+                                                               << out;
 }
 
 }  // namespace

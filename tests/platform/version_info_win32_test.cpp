@@ -12,7 +12,7 @@
 namespace {
 
 TEST(GetFileVersionInfoA, ReadsTheProgramsVersionResource) {
-  const std::string program = NativePath(QUORREL_BINARY);
+  const std::string program = DrivePath(QUORREL_BINARY);
   std::uint32_t handle = 1;
   const std::uint32_t size = platform::GetFileVersionInfoSizeA(program.c_str(), &handle);
   ASSERT_GT(size, 0u);

@@ -1,0 +1,54 @@
+// One thread or many: the program's output is the same to the byte, errors
+// on standard error in their place included.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "test_util.h"
+
+namespace {
+
+// Runs quorrel on `args` with both streams in one pipe, limited to the CPUs
+// `cpus` (empty: all of them).
+RunResult RunMerged(const std::string& program, const std::string& cpus, const std::string& args) {
+  std::string command = (cpus.empty() ? "" : "taskset -c " + cpus + " ") + "'" + program + "' " +
+                        args + " 2>&1";
+  return RunProgram("sh", {"-c", command}, Unprivileged());
+}
+
+TEST(ThreadsEndToEnd, OneThreadAndManyPrintTheSame) {
+  if (sysconf(_SC_NPROCESSORS_ONLN) < 2) GTEST_SKIP() << "one processor only";
+  ScopedTempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  std::string tree = dir.Join("tree");
+  for (int d = 0; d < 12; ++d) {
+    std::string sub = tree + "/dir" + std::to_string(d);
+    for (int f = 0; f < 150; ++f) {
+      std::string text;
+      for (int line = 0; line < (f * 37 + d * 11) % 400; ++line)
+        text += line % 3 ? "x = 1; // note\n" : "/* block\n   more */\n#define A\n\n";
+      WriteFile(sub + "/f" + std::to_string(f) + (f % 4 ? ".c" : ".h"), text);
+    }
+    WriteFile(sub + "/locked.c", "x;\n");
+    ASSERT_EQ(chmod((sub + "/locked.c").c_str(), 0), 0);
+  }
+  // The tree must be readable by the unprivileged user the runs use.
+  ASSERT_EQ(system(("chmod -R a+rX '" + tree + "' && chmod 000 '" + tree + "'/dir*/locked.c").c_str()), 0);
+  std::string program = dir.Join("quorrel");
+  WriteFile(program, ReadWholeFile(QUORREL_BINARY));
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+
+  for (const char* options : {"/s", "/s /v", "/s /v /n"}) {
+    std::string args = "'" + tree + "' " + options;
+    RunResult one = RunMerged(program, "0", args);
+    RunResult many = RunMerged(program, "", args);
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(many.status, 0);
+    EXPECT_NE(one.out.find("locked.c: Permission denied"), std::string::npos) << options;
+    EXPECT_EQ(one.out, many.out) << options;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Tests for the counting pipeline: whatever the number of threads, files and
+// actions are consumed exactly once each, in the order they were queued.
+#include "walk/count_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace {
+
+// Queues `files` files with an action after every seventh, and records the
+// order in which everything is consumed.
+std::vector<std::string> RunPipeline(unsigned threads, const ScopedTempDir& dir, int files) {
+  std::vector<std::string> seen;
+  {
+    CCountPipeline pipeline(threads, [&seen](CFileJob& job) {
+      seen.push_back(job.name + (job.counted ? ":" + std::to_string(job.stats.lines) : ":failed"));
+    });
+    for (int i = 0; i < files; ++i) {
+      std::string name = "f" + std::to_string(i) + ".c";
+      pipeline.Count(dir.Join(name), name);
+      if (i % 7 == 0) pipeline.Then([&seen, i] { seen.push_back("after " + std::to_string(i)); });
+    }
+  }
+  return seen;
+}
+
+TEST(CountPipelineTest, OrderDoesNotDependOnTheNumberOfThreads) {
+  ScopedTempDir dir;
+  const int kFiles = 3000;  // several times the ring of steps for 8 threads
+  for (int i = 0; i < kFiles; ++i) {
+    // Every fifth file is missing; sizes vary so files finish out of order.
+    if (i % 5 == 3) continue;
+    WriteFile(dir.Join("f" + std::to_string(i) + ".c"), std::string(static_cast<size_t>(i % 97) * 40, '\n'));
+  }
+  std::vector<std::string> one = RunPipeline(1, dir, kFiles);
+  ASSERT_EQ(one.size(), static_cast<size_t>(kFiles + (kFiles + 6) / 7));
+  EXPECT_EQ(one[0], "f0.c:0");
+  EXPECT_EQ(one[1], "after 0");
+  EXPECT_EQ(one[2], "f1.c:40");
+  EXPECT_EQ(one[4], "f3.c:failed");
+  for (unsigned threads : {2u, 8u, 31u}) EXPECT_EQ(RunPipeline(threads, dir, kFiles), one) << threads;
+}
+
+TEST(CountPipelineTest, DrainWaitsForEverythingQueued) {
+  ScopedTempDir dir;
+  WriteFile(dir.Join("a.c"), "a;\n");
+  int consumed = 0;
+  CCountPipeline pipeline(4, [&consumed](CFileJob&) { ++consumed; });
+  for (int i = 0; i < 10; ++i) pipeline.Count(dir.Join("a.c"), "a.c");
+  pipeline.Drain();
+  EXPECT_EQ(consumed, 10);
+  pipeline.Count(dir.Join("a.c"), "a.c");
+  pipeline.Drain();
+  EXPECT_EQ(consumed, 11);
+}
+
+}  // namespace
