@@ -1,6 +1,7 @@
-// Helpers shared by the tests, for the Windows build: files are made through
-// the ANSI functions, as the program sees them, and the program runs as a
-// child process of its own.
+// Helpers shared by the tests, for the Windows build: names are taken in the
+// ANSI code page, as the program takes them, files are made through long
+// paths, so a test can build a tree deeper than the program may go, and the
+// program runs as a child process of its own.
 #include "test_util.h"
 #include "test_util_win32.h"
 
@@ -29,25 +30,36 @@ std::string Backslashed(std::string path) {
   return path;
 }
 
-// Removes `path` and everything below it; a read-only file is made writable
-// first.
-void RemoveTree(const std::string& path) {
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
+// Returns `path` (in the ANSI code page) as a wide path; a drive path gets the
+// "\\?\" prefix that lifts the MAX_PATH limit.
+std::wstring LongPath(const std::string& path) {
+  std::string native = Backslashed(path);
+  int n = MultiByteToWideChar(CP_ACP, 0, native.c_str(), -1, nullptr, 0);
+  std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_ACP, 0, native.c_str(), -1, wide.data(), n);
+  if (wide.size() >= 3 && wide[1] == L':' && wide[2] == L'\\') wide.insert(0, L"\\\\?\\");
+  return wide;
+}
+
+// Removes `path` (a wide long path) and everything below it; a read-only
+// file is made writable first.
+void RemoveTree(const std::wstring& path) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
   if (find != INVALID_HANDLE_VALUE) {
     do {
-      std::string name = data.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string child = path + "\\" + name;
-      SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+      std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::wstring child = path + L"\\" + name;
+      SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
       if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         RemoveTree(child);
       else
-        DeleteFileA(child.c_str());
-    } while (FindNextFileA(find, &data));
+        DeleteFileW(child.c_str());
+    } while (FindNextFileW(find, &data));
     FindClose(find);
   }
-  RemoveDirectoryA(path.c_str());
+  RemoveDirectoryW(path.c_str());
 }
 
 // Quotes one argument so the child's run-time splits it back out unchanged:
@@ -120,28 +132,30 @@ ScopedTempDir::ScopedTempDir() {
   Fail("CreateDirectoryA");
 }
 
-ScopedTempDir::~ScopedTempDir() { RemoveTree(path_); }
+ScopedTempDir::~ScopedTempDir() { RemoveTree(LongPath(path_)); }
 
 std::string ScopedTempDir::Join(const std::string& relative) const {
   return path_ + "\\" + Backslashed(relative);
 }
 
 void MakeDirs(const std::string& path) {
-  std::string native = Backslashed(path);
-  for (std::size_t at = native.find('\\', 3); at != std::string::npos;
-       at = native.find('\\', at + 1))
-    CreateDirectoryA(native.substr(0, at).c_str(), nullptr);
-  if (!CreateDirectoryA(native.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-    Fail("CreateDirectoryA " + native);
+  std::wstring wide = LongPath(path);
+  // Past the prefix and the drive's root.
+  const std::size_t start = wide.rfind(L':', 8) == std::wstring::npos ? 1 : wide.find(L':') + 2;
+  for (std::size_t at = wide.find(L'\\', start); at != std::wstring::npos;
+       at = wide.find(L'\\', at + 1))
+    CreateDirectoryW(wide.substr(0, at).c_str(), nullptr);
+  if (!CreateDirectoryW(wide.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+    Fail("CreateDirectoryW " + path);
 }
 
 void WriteFile(const std::string& path, const std::string& contents) {
   std::string native = Backslashed(path);
   std::size_t slash = native.find_last_of('\\');
   if (slash != std::string::npos && slash > 2) MakeDirs(native.substr(0, slash));
-  HANDLE file = CreateFileA(native.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  HANDLE file = CreateFileW(LongPath(native).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) Fail("CreateFileA " + native);
+  if (file == INVALID_HANDLE_VALUE) Fail("CreateFileW " + native);
   DWORD written = 0;
   bool ok = contents.empty() ||
             (::WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written,
