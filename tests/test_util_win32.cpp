@@ -140,8 +140,9 @@ std::string ScopedTempDir::Join(const std::string& relative) const {
 
 void MakeDirs(const std::string& path) {
   std::wstring wide = LongPath(path);
-  // Past the prefix and the drive's root.
-  const std::size_t start = wide.rfind(L':', 8) == std::wstring::npos ? 1 : wide.find(L':') + 2;
+  // Each directory from the first one below the drive's root.
+  const std::size_t drive = wide.find(L":\\");
+  const std::size_t start = drive == std::wstring::npos ? 0 : drive + 2;
   for (std::size_t at = wide.find(L'\\', start); at != std::wstring::npos;
        at = wide.find(L'\\', at + 1))
     CreateDirectoryW(wide.substr(0, at).c_str(), nullptr);

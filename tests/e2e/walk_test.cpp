@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "e2e_util.h"
+#include "platform/platform.h"
 #include "test_util.h"
 
 namespace {
@@ -16,6 +19,15 @@ namespace {
 // descriptors, so the chain may go deeper than a path can name.
 void MakeChain(const std::string& base, const std::string& component, int levels,
                const std::string& file, const std::string& text) {
+#if defined(_WIN32)
+  // The test's own file functions take paths of any length there.
+  std::string path = base;
+  for (int i = 0; i < levels; ++i) {
+    path += "\\" + component;
+    MakeDirs(path);
+    if (!file.empty()) WriteFile(path + "\\" + file, text);
+  }
+#else
   int fd = open(base.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
   for (int i = 0; i < levels; ++i) {
@@ -31,6 +43,7 @@ void MakeChain(const std::string& base, const std::string& component, int levels
     close(out);
   }
   close(fd);
+#endif
 }
 
 // main.c, util.h, readme.txt, lib/lib.cpp and .git/hook.js.
@@ -56,7 +69,7 @@ TEST(WalkEndToEnd, DemoTreeNormalMode) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, kBanner + "\n" +
                        "Processing path: " + dir.path() + "\n\n..\n\n" +
-                       "Processing path: " + dir.path() + "/lib\n\n.\n\n" +
+                       "Processing path: " + dir.Join("lib") + "\n\n.\n\n" +
                        "Global Summary (110 bytes, actual: 99 bytes)\n"
                        "-----------------------------------------------\n"
                        "  Number of lines of code:        4\n"
@@ -94,7 +107,7 @@ TEST(WalkEndToEnd, DemoTreeVerboseWithoutHeaders) {
                        "-----------------------------------------------\n"
                        "\n"
                        "1 file(s) processed.\n\n"
-                       "Processing path: " + dir.path() + "/lib\n\n" +
+                       "Processing path: " + dir.Join("lib") + "\n\n" +
                        "lib.cpp (22 bytes, actual: 21 bytes)\n"
                        "-----------------------------------------------\n"
                        "  Number of lines of code:        1\n"
@@ -127,7 +140,7 @@ TEST(WalkEndToEnd, HelpAndMissingPath) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, kBanner + kSyntax);
   RunResult missing = RunQuorrel({dir.Join("missing"), "/help"});
-  EXPECT_EQ(missing.status, 255);
+  EXPECT_EQ(missing.status, kMissingPathStatus);
   EXPECT_EQ(missing.out, kBanner + kSyntax);
   EXPECT_EQ(missing.err, "");
 }
@@ -163,14 +176,13 @@ TEST(WalkEndToEnd, RelativePathAndCurrentDirectory) {
   WriteFile(dir.Join("src/a.c"), "a;\n");
   RunResult r = RunQuorrel({"src"}, InDirectory(dir.path()));
   EXPECT_EQ(r.status, 0);
-  char real[4096];
-  ASSERT_TRUE(realpath(dir.path().c_str(), real));
-  EXPECT_NE(r.out.find(std::string("Processing path: ") + real + "/src\n\n.\n\n"),
+  EXPECT_NE(r.out.find("Processing path: " + RealPath(dir.Join("src")) + "\n\n.\n\n"),
             std::string::npos);
   RunResult none = RunQuorrel({}, InDirectory(dir.Join("src")));
   EXPECT_NE(none.out.find("1 file(s) processed."), std::string::npos);
 }
 
+#if !defined(_WIN32)  // no symbolic links for a test to make there
 TEST(WalkEndToEnd, LinkLoopsAreNotFollowedRound) {
   ScopedTempDir dir;
   WriteFile(dir.Join("top/a.c"), "a;\n");
@@ -186,6 +198,7 @@ TEST(WalkEndToEnd, LinkLoopsAreNotFollowedRound) {
   EXPECT_NE(r.out.find("\n3 file(s) processed."), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Processing path: " + dir.Join("top/other") + "\n"), std::string::npos);
 }
+#endif
 
 TEST(WalkEndToEnd, PathsThatDoNotFitAreReportedAndSkipped) {
   ScopedTempDir dir;
@@ -196,7 +209,7 @@ TEST(WalkEndToEnd, PathsThatDoNotFitAreReportedAndSkipped) {
   EXPECT_EQ(r.status, 0);
   std::size_t fitting = 0;
   for (int i = 0; i < 21; ++i)
-    if (dir.path().size() + (i + 1) * 201 + 4 < 4096) ++fitting;
+    if (dir.path().size() + (i + 1) * 201 + 4 < platform::MAX_PATH) ++fitting;
   EXPECT_NE(r.out.find("\n" + std::to_string(fitting) + " file(s) processed."), std::string::npos)
       << r.out.substr(r.out.size() - 200);
   EXPECT_NE(r.err.find(": File name too long\n"), std::string::npos) << r.err;
@@ -206,11 +219,11 @@ TEST(WalkEndToEnd, PathsThatDoNotFitAreReportedAndSkipped) {
 TEST(WalkEndToEnd, DeepTreeDoesNotCrash) {
   ScopedTempDir dir;
   // As deep as a path can name: every level adds two bytes.
-  int levels = static_cast<int>((4096 - dir.path().size() - 10) / 2);
+  int levels = static_cast<int>((platform::MAX_PATH - dir.path().size() - 10) / 2);
   MakeChain(dir.path(), "d", levels, "", "");
   std::string deepest = dir.path();
-  for (int i = 0; i < levels; ++i) deepest += "/d";
-  WriteFile(deepest + "/x.c", "x;\n");
+  for (int i = 0; i < levels; ++i) deepest += SystemPath("/d");
+  WriteFile(deepest + SystemPath("/x.c"), "x;\n");
   RunResult r = RunQuorrel({dir.path(), "/s"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("\n1 file(s) processed."), std::string::npos);
@@ -218,6 +231,20 @@ TEST(WalkEndToEnd, DeepTreeDoesNotCrash) {
 
 TEST(WalkEndToEnd, StrangeNamesAndSpecialFiles) {
   ScopedTempDir dir;
+#if defined(_WIN32)
+  // No line feed in a name there, and no FIFO or link to make; é (0xE9 in
+  // the ANSI code page 1252) reaches the output as its OEM byte 0x82.
+  for (const char* name : {"100%done%s.c", "%n%n.c", "caf\xE9.c", "with blank.c"})
+    WriteFile(dir.Join(name), "a;\n");
+  WriteFile(dir.Join("empty.c"), "");
+  RunResult r = RunQuorrel({dir.path(), "/v"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  for (const char* name : {"100%done%s.c (", "%n%n.c (", "caf\x82.c (", "with blank.c (",
+                           "empty.c ("})
+    EXPECT_NE(r.out.find(std::string("\n") + name), std::string::npos) << name;
+  EXPECT_NE(r.out.find("\n5 file(s) processed.\n\n"), std::string::npos);
+#else
   WriteFile(dir.Join("100%done%s.c"), "a;\n");
   WriteFile(dir.Join("%n%n.c"), "a;\n");
   WriteFile(dir.Join("new\nline.c"), "a;\n");
@@ -233,8 +260,13 @@ TEST(WalkEndToEnd, StrangeNamesAndSpecialFiles) {
                            "with blank.c (", "empty.c ("})
     EXPECT_NE(r.out.find(std::string("\n") + name), std::string::npos) << name;
   EXPECT_NE(r.out.find("\n6 file(s) processed.\n\n"), std::string::npos);
+#endif
 }
 
+// Windows has no /dev/full, no shell to close a pipe with and no permission
+// bits to lock a file with; its own tests of the standard streams and of a
+// locked file stand in for these two.
+#if !defined(_WIN32)
 TEST(WalkEndToEnd, BrokenOutputsDoNotStopTheRun) {
   ScopedTempDir dir;
   WriteFile(dir.Join("a.c"), "a;\n");
@@ -278,12 +310,15 @@ TEST(WalkEndToEnd, UnreadableFilesAndDirectories) {
   EXPECT_NE(r.out.find("Processing path: " + tree + "/zz\n\n.\n\n"), std::string::npos);
   EXPECT_NE(r.out.find("\n3 file(s) processed."), std::string::npos);
 }
+#endif
 
 TEST(WalkEndToEnd, SparseFileReportsItsRealSize) {
   ScopedTempDir dir;
   std::string path = dir.Join("big.c");
   WriteFile(path, "");
-  ASSERT_EQ(truncate(path.c_str(), 5LL << 30), 0);
+  std::error_code error;
+  std::filesystem::resize_file(path, 5LL << 30, error);
+  ASSERT_FALSE(error) << error.message();
   RunResult r = RunQuorrel({path, "/v"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("big.c (5.00 GB, actual: 0 bytes)"), std::string::npos) << r.out;

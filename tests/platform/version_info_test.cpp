@@ -21,11 +21,11 @@ std::uint32_t Get32(const std::uint8_t* p) {
   return Get16(p) | static_cast<std::uint32_t>(Get16(p + 2)) << 16;
 }
 
-void Put(std::string& bytes, std::size_t at, std::uint64_t value, int width) {
+[[maybe_unused]] void Put(std::string& bytes, std::size_t at, std::uint64_t value, int width) {
   for (int i = 0; i < width; ++i) bytes.at(at + i) = static_cast<char>(value >> (8 * i) & 0xFF);
 }
 
-std::string BlockBytes(const res::VersionBlock& block) {
+[[maybe_unused]] std::string BlockBytes(const res::VersionBlock& block) {
   return std::string(reinterpret_cast<const char*>(block.bytes.data()), block.size);
 }
 
@@ -123,6 +123,10 @@ TEST(BuildVersionBlock, HoldsTheLargestNumbers) {
   EXPECT_EQ(Parse(zero.bytes.data(), 0).children.at(0).children.at(0).children.at(0).text,
             "0.0.0.0");
 }
+
+// The rest tests the POSIX layer's own reader of the block and of ELF files;
+// on Windows the system reads the resource (version_info_win32_test.cpp).
+#if !defined(_WIN32)
 
 // Returns a heap copy of `bytes` with nothing after it, so an over-read shows
 // under the address sanitizer.
@@ -484,5 +488,7 @@ TEST(GetModuleFileNameA, ReturnsTheExecutablePath) {
   EXPECT_EQ(small[3], '\0');
   EXPECT_EQ(small[4], 'z');
 }
+
+#endif  // !defined(_WIN32)
 
 }  // namespace
