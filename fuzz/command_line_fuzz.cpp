@@ -17,7 +17,8 @@
 namespace {
 
 constexpr const char* kTarget = "command_line";
-constexpr std::uint32_t kAllOptions = OPT_HELP | OPT_NOHEADER | OPT_SUBDIRS | OPT_DISPLAY | OPT_VERBOSE;
+constexpr std::uint32_t kAllOptions =
+    OPT_HELP | OPT_NOHEADER | OPT_SUBDIRS | OPT_DISPLAY | OPT_VERBOSE;
 
 std::unique_ptr<char[]> CopyWord(const char* begin, std::size_t length) {
   std::unique_ptr<char[]> word(new char[length + 1]);
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   bool anyPrefixed = false;
   for (std::size_t start = 0;;) {
     const void* nul = std::memchr(data + start, '\0', size - start);
-    const std::size_t end = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - data) : size;
+    const std::size_t end =
+        nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - data) : size;
     words.push_back(CopyWord(data + start, end - start));
     if (end > start && (data[start] == '/' || data[start] == '-')) anyPrefixed = true;
     if (end == size) break;

@@ -67,6 +67,11 @@ bool FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data);
 // Ends a listing started by FindFirstFileA.
 void FindClose(HANDLE handle);
 
+// Fills `data` with the one entry that the path of a file or directory names,
+// as a listing would report it; the path is taken literally, so a "*" in it
+// is part of a name. Returns false when there is no such entry to list.
+bool FindFileEntry(const char* path, WIN32_FIND_DATAA* data);
+
 // Identifies a directory, so a walk can tell one it is already inside.
 struct FileIdentity {
   std::uint64_t device = 0;

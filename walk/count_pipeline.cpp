@@ -2,6 +2,7 @@
 // the timing, of a one-thread run.
 #include "walk/count_pipeline.h"
 
+#include <system_error>
 #include <utility>
 
 #include "engine/count_file.h"
@@ -25,11 +26,19 @@ CCountPipeline::CCountPipeline(unsigned threads, std::function<void(CFileJob&)> 
   if (threads <= 1) return;
   // The walk's own thread counts too whenever it would otherwise wait.
   workers_.reserve(threads - 1);
-  for (unsigned i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+  for (unsigned i = 1; i < threads; ++i) {
+    try {
+      workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      break;  // a process limit: count with the threads there are
+    }
+  }
+  if (workers_.empty()) threaded_ = false;
 }
 
 CCountPipeline::~CCountPipeline() {
-  Drain();
+  // Leaving because of an error, nothing more is consumed.
+  if (std::uncaught_exceptions() == 0 && !failed_.load()) Drain();
   stopping_.store(true);
   wakeUps_.fetch_add(1);
   wakeUps_.notify_all();
@@ -40,6 +49,7 @@ CCountPipeline::~CCountPipeline() {
 // ring is full, the walk waits until half of it is free again, so it is
 // woken once per many files rather than once per file.
 CCountPipeline::Step& CCountPipeline::NextFreeStep() {
+  RethrowFailure();
   if (queued_ - consumed_.load(std::memory_order_acquire) >= ringSize_) {
     Publish();
     WaitForConsumed(queued_ - ringSize_ / 2);
@@ -89,19 +99,36 @@ void CCountPipeline::Publish() {
 }
 
 void CCountPipeline::Drain() {
+  RethrowFailure();
   Publish();
   WaitForConsumed(queued_);
 }
 
 void CCountPipeline::WaitForConsumed(std::uint64_t target) {
   for (;;) {
-    std::uint64_t seen = consumed_.load(std::memory_order_acquire);
-    if (seen >= target) return;
+    RethrowFailure();
+    const std::uint32_t signal = consumedSignal_.load();
+    if (consumed_.load() >= target) return;
     if (HelpCount()) continue;
-    waitingForRoom_.fetch_add(1, std::memory_order_seq_cst);
-    if (consumed_.load(std::memory_order_seq_cst) == seen) consumed_.wait(seen);
+    waitingForRoom_.fetch_add(1);
+    if (consumed_.load() < target && !failed_.load()) consumedSignal_.wait(signal);
     waitingForRoom_.fetch_sub(1, std::memory_order_relaxed);
   }
+}
+
+// Records the error being handled, when it is the first, and stops the
+// pipeline: no step is consumed after it.
+void CCountPipeline::Fail() {
+  if (!failing_.exchange(true)) {
+    failure_ = std::current_exception();
+    failed_.store(true);
+  }
+  consumedSignal_.fetch_add(1);
+  consumedSignal_.notify_all();
+}
+
+void CCountPipeline::RethrowFailure() {
+  if (failed_.load()) std::rethrow_exception(failure_);
 }
 
 // Takes one published step that no worker has taken, and counts it if it is
@@ -137,7 +164,12 @@ void CCountPipeline::Work() {
       if (published_.load() <= mine && !stopping_.load()) wakeUps_.wait(wakeUps);
       sleepingWorkers_.fetch_sub(1, std::memory_order_relaxed);
     }
-    CountStep(mine);
+    try {
+      CountStep(mine);
+    } catch (...) {
+      Fail();
+      return;
+    }
   }
 }
 
@@ -148,30 +180,39 @@ void CCountPipeline::Work() {
 // lets go.
 void CCountPipeline::ConsumeReadySteps() {
   for (;;) {
-    if (consuming_.exchange(true, std::memory_order_acquire)) return;
+    if (failed_.load() || consuming_.exchange(true)) return;
     std::uint64_t next = consumed_.load(std::memory_order_relaxed);
     const std::uint64_t published = published_.load(std::memory_order_acquire);
     bool progressed = false;
-    while (next < published) {
-      Step& step = ring_[next % ringSize_];
-      if (!step.done.load(std::memory_order_acquire)) break;
-      if (step.action) {
-        step.action();
-        step.action = nullptr;
-      } else {
-        consume_(step.job);
-        step.job = CFileJob();
-        step.fileNumber.store(kNoFile, std::memory_order_relaxed);
+    try {
+      while (next < published) {
+        Step& step = ring_[next % ringSize_];
+        if (!step.done.load(std::memory_order_acquire)) break;
+        if (step.action) {
+          step.action();
+          step.action = nullptr;
+        } else {
+          consume_(step.job);
+          step.job = CFileJob();
+          step.fileNumber.store(kNoFile, std::memory_order_relaxed);
+        }
+        step.done.store(false, std::memory_order_relaxed);
+        consumed_.store(++next);
+        progressed = true;
       }
-      step.done.store(false, std::memory_order_relaxed);
-      consumed_.store(++next, std::memory_order_release);
-      progressed = true;
+    } catch (...) {
+      Fail();
+      consuming_.store(false);
+      throw;
     }
-    consuming_.store(false, std::memory_order_seq_cst);
-    if (progressed && waitingForRoom_.load(std::memory_order_seq_cst) > 0) consumed_.notify_all();
+    consuming_.store(false);
+    if (progressed && waitingForRoom_.load() > 0) {
+      consumedSignal_.fetch_add(1);
+      consumedSignal_.notify_all();
+    }
     // A step that became done after the loop looked at it, while this
     // thread still held the turn, would otherwise wait for the next file.
-    if (next >= published_.load(std::memory_order_acquire)) return;
-    if (!ring_[next % ringSize_].done.load(std::memory_order_seq_cst)) return;
+    if (next >= published_.load()) return;
+    if (!ring_[next % ringSize_].done.load()) return;
   }
 }

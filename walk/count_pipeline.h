@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,7 +31,9 @@ class CCountPipeline {
  public:
   // `consume` receives every file, in the order the files were queued, once
   // it has been counted (or has failed). With `threads` of 1 everything runs
-  // on the calling thread.
+  // on the calling thread. An error raised by counting or by `consume`, on
+  // any thread, stops the pipeline and is raised again by the next call on
+  // the walk's thread.
   CCountPipeline(unsigned threads, std::function<void(CFileJob&)> consume);
   // Waits until everything queued has been consumed.
   ~CCountPipeline();
@@ -59,8 +62,6 @@ class CCountPipeline {
   };
   static constexpr std::uint64_t kNoFile = ~std::uint64_t{0};
 
-
-
   Step& NextFreeStep();
   void Queued();
   void Work();
@@ -68,6 +69,8 @@ class CCountPipeline {
   void CountStep(std::uint64_t number);
   void ConsumeReadySteps();
   void WaitForConsumed(std::uint64_t target);
+  void Fail();
+  void RethrowFailure();
 
   std::function<void(CFileJob&)> consume_;
   std::size_t ringSize_;
@@ -84,6 +87,14 @@ class CCountPipeline {
   // publication that finds a sleeper, and when the pipeline stops.
   std::atomic<unsigned> sleepingWorkers_{0};
   std::atomic<std::uint32_t> wakeUps_{0};
+  // The walk waits for `consumedSignal_` to change: it changes when steps are
+  // consumed while the walk waits, and when a step fails.
   std::atomic<unsigned> waitingForRoom_{0};
+  std::atomic<std::uint32_t> consumedSignal_{0};
+  // The first error raised while counting or consuming; it ends the
+  // pipeline and is raised again on the walk's thread.
+  std::atomic<bool> failing_{false};
+  std::atomic<bool> failed_{false};
+  std::exception_ptr failure_;
   std::vector<std::thread> workers_;
 };

@@ -75,9 +75,16 @@ void CTreeWalk::Walk(const char* path) {
 }
 
 void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
-  std::string pattern = isDirectory ? ListingPattern(path, "*.*") : std::string(path);
-  platform::HANDLE find = platform::FindFirstFileA(pattern.c_str(), level.data.get());
-  if (find == platform::INVALID_HANDLE_VALUE) return;
+  // Whatever is queued is handed over before a listing, which may be slow:
+  // files already found are counted, and shown, meanwhile.
+  pipeline_.Publish();
+  platform::HANDLE find = platform::INVALID_HANDLE_VALUE;
+  if (isDirectory) {
+    find = platform::FindFirstFileA(ListingPattern(path, "*.*").c_str(), level.data.get());
+    if (find == platform::INVALID_HANDLE_VALUE) return;
+  } else if (!platform::FindFileEntry(path, level.data.get())) {
+    return;
+  }
   pipeline_.Then([this, heading = std::string(path)] {
     directoryCount_ = 0;
     g_console.Print("Processing path: %s\n\n", heading.c_str());
@@ -86,14 +93,13 @@ void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
     const platform::WIN32_FIND_DATAA& entry = *level.data;
     if (entry.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) continue;
     if (!IsSourceFile(entry.cFileName)) continue;
-    if (isDirectory) {
-      if (!JoinEntryPath(level.buffer.get(), path, entry.cFileName)) continue;
-      pipeline_.Count(level.buffer.get(), entry.cFileName);
-    } else {
+    if (!isDirectory) {
       pipeline_.Count(path, entry.cFileName);
+    } else if (JoinEntryPath(level.buffer.get(), path, entry.cFileName)) {
+      pipeline_.Count(level.buffer.get(), entry.cFileName);
     }
-  } while (platform::FindNextFileA(find, level.data.get()));
-  platform::FindClose(find);
+  } while (isDirectory && platform::FindNextFileA(find, level.data.get()));
+  if (isDirectory) platform::FindClose(find);
   pipeline_.Then([this] {
     g_console.PrintLevel(DISPLAY_VERBOSE, "%" PRId64 " file(s) processed.", directoryCount_);
     g_console.Print("\n\n");
@@ -101,6 +107,7 @@ void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
 }
 
 void CTreeWalk::WalkSubdirectories(const char* path, Level& level) {
+  pipeline_.Publish();
   platform::HANDLE find =
       platform::FindFirstFileA(ListingPattern(path, "*").c_str(), level.data.get());
   if (find == platform::INVALID_HANDLE_VALUE) return;

@@ -186,6 +186,17 @@ bool FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data) {
   return true;
 }
 
+bool FindFileEntry(const char* path, WIN32_FIND_DATAA* data) {
+  if (path == nullptr || data == nullptr) {
+    errno = EINVAL;
+    return false;
+  }
+  Listing listing;
+  if (!ReadSinglePath(path, &listing)) return false;
+  Fill(listing, listing.entries[0], data);
+  return true;
+}
+
 void FindClose(HANDLE handle) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
   delete static_cast<Listing*>(handle);

@@ -43,4 +43,13 @@ void FindClose(HANDLE handle) {
   ::FindClose(handle);
 }
 
+// Windows names cannot hold wildcards, so the one-entry listing of a path
+// that exists is the entry itself, under the name stored on disk.
+bool FindFileEntry(const char* path, WIN32_FIND_DATAA* data) {
+  HANDLE handle = FindFirstFileA(path, data);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  FindClose(handle);
+  return true;
+}
+
 }  // namespace platform

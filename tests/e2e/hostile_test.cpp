@@ -10,10 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cinttypes>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -46,8 +48,8 @@ constexpr long kMegabyte = 1024;  // ru_maxrss counts kilobytes
 struct MeasuredRun {
   std::string out;
   std::string err;
-  int status = -1;   // exit status, or 128 + signal number
-  long peakKb = 0;   // the largest resident set the run reached
+  int status = -1;  // exit status, or 128 + signal number
+  long peakKb = 0;  // the largest resident set the run reached
 };
 
 // Runs the built quorrel with `args`, its output going to files in `scratch`,
@@ -189,7 +191,7 @@ TEST(HostileTrees, HundredThousandFilesInOneDirectory) {
   EXPECT_NE(large.out.find("\n\n100000 file(s) processed.\n\nDone.\n"), std::string::npos);
 
   if (kMemoryIsMeasurable) {
-    EXPECT_LT(large.peakKb - small.peakKb, 6 * kMegabyte)
+    EXPECT_LT(large.peakKb - small.peakKb, 4 * kMegabyte)
         << "10,000 files: " << small.peakKb << " KB, 100,000 files: " << large.peakKb << " KB";
   }
 }
@@ -224,11 +226,11 @@ TEST(HostileTrees, LongestLineBoundsTheLineBuffer) {
   EXPECT_EQ(oneBlock.heading, "long.c (50.0 MB, actual: 50.0 MB)");
 
   if (kMemoryIsMeasurable) {
-    EXPECT_LT(many.peakKb - base.peakKb, 8 * kMegabyte)
+    EXPECT_LT(many.peakKb - base.peakKb, 4 * kMegabyte)
         << "empty tree: " << base.peakKb << " KB, short lines: " << many.peakKb << " KB";
     EXPECT_GT(one.peakKb - many.peakKb, 45 * kMegabyte)
         << "short lines: " << many.peakKb << " KB, one line: " << one.peakKb << " KB";
-    EXPECT_LT(one.peakKb - many.peakKb, 160 * kMegabyte)
+    EXPECT_LT(one.peakKb - many.peakKb, 150 * kMegabyte)
         << "short lines: " << many.peakKb << " KB, one line: " << one.peakKb << " KB";
   }
 }
@@ -239,14 +241,14 @@ TEST(HostileTrees, SocketsAndFifosAreNeverOpened) {
   ScopedTempDir dir;
   ScopedTempDir scratch;
   const std::string socketPath = dir.Join("x.c");
-  const int server = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(server, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  if (socketPath.size() >= sizeof address.sun_path)
+    GTEST_SKIP() << "the temporary directory's path is too long for a socket";
+  const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(server, 0);
   std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
   ASSERT_EQ(bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(server, 1), 0);
   MakeDirs(dir.Join("sub"));
   ASSERT_EQ(mkfifo(dir.Join("sub/y.c").c_str(), 0644), 0);
   WriteFile(dir.Join("sub/z.c"), "z;\n");
@@ -316,10 +318,10 @@ TEST(HostileTrees, BinaryFilesAreCountedByTheRules) {
   EXPECT_NE(run.out.find("\n2 file(s) processed.\n\nDone.\n"), std::string::npos);
 }
 
-// A file that another program appends to and truncates while it is read: the
-// run ends, and what it counts is made of whole lines. Appends and cuts keep
-// the lines in place (every size is a multiple of the line length, and the
-// cuts fall on page boundaries), so every line read is code.
+// A file that another program appends to and cuts short while it is read:
+// the run ends, and what it counts is made of whole lines. Appends and cuts
+// keep the lines in place (every size is a multiple of the line length, and
+// the cuts fall on page boundaries), so every line read is code.
 TEST(HostileTrees, FileChangingWhileItIsRead) {
   ScopedTempDir dir;
   ScopedTempDir scratch;
@@ -336,10 +338,11 @@ TEST(HostileTrees, FileChangingWhileItIsRead) {
     while (chunk.size() < 65536) chunk += line;
     for (unsigned i = 1; !stop; ++i) {
       if (write(fd, chunk.data(), chunk.size()) < 0) break;
-      if (i % 16 == 0) {
-        if (ftruncate(fd, 0) != 0) break;
-      } else if (i % 4 == 0) {
-        if (ftruncate(fd, 1 << 20) != 0) break;
+      // Only ever shrinks: growing by truncation would add a hole of NULs.
+      struct stat st;
+      if (i % 4 == 0 && fstat(fd, &st) == 0) {
+        const off_t cut = i % 16 == 0 ? 0 : st.st_size / 2 / 4096 * 4096;
+        if (ftruncate(fd, cut) != 0) break;
       }
     }
     close(fd);
@@ -353,7 +356,7 @@ TEST(HostileTrees, FileChangingWhileItIsRead) {
     ASSERT_TRUE(block.found) << run.out;
     EXPECT_EQ(block.total,
               block.code + block.directive + block.empty + block.comment + block.emptyComment);
-    EXPECT_EQ(block.code, block.total);
+    EXPECT_EQ(block.code, block.total) << run.out.substr(run.out.find("live.c ("), 520);
     EXPECT_NE(run.out.find("\n1 file(s) processed.\n\nDone.\n"), std::string::npos);
   }
   stop = true;

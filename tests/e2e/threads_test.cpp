@@ -51,4 +51,18 @@ TEST(ThreadsEndToEnd, OneThreadAndManyPrintTheSame) {
   }
 }
 
+TEST(ThreadsEndToEnd, NoThreadsToBeHadMeansCountingOnOne) {
+  ScopedTempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  for (int f = 0; f < 50; ++f) WriteFile(dir.Join("tree/f" + std::to_string(f) + ".c"), "x;\n");
+  ASSERT_EQ(system(("chmod -R a+rX '" + dir.path() + "'").c_str()), 0);
+  // As an ordinary user limited to one process, no thread can be started.
+  RunResult limited = RunProgram("prlimit", {"--nproc=1", QUORREL_BINARY, dir.Join("tree")},
+                                 Unprivileged());
+  RunResult normal = RunQuorrel({dir.Join("tree")});
+  EXPECT_EQ(limited.status, 0) << limited.err;
+  EXPECT_EQ(limited.out, normal.out);
+  EXPECT_NE(limited.out.find("\n50 file(s) processed."), std::string::npos);
+}
+
 }  // namespace

@@ -171,6 +171,20 @@ TEST(WalkEndToEnd, SingleFilesAndEmptyDirectories) {
   EXPECT_NE(libc.out.find("0 file(s) processed."), std::string::npos);
 }
 
+TEST(WalkEndToEnd, FileNamedLikeAWildcardIsOneFile) {
+  ScopedTempDir dir;
+  WriteFile(dir.Join("a.c"), "a;\n");
+  WriteFile(dir.Join("b.c"), "b;\n");
+  WriteFile(dir.Join("*.*"), "x\ny\n");
+  WriteFile(dir.Join("*.c"), "x\ny\n");
+  RunResult stars = RunQuorrel({dir.Join("*.*"), "/v"});
+  EXPECT_EQ(stars.out, kBanner + "Verbose mode enabled.\n\nProcessing path: " + dir.Join("*.*") +
+                           "\n\n0 file(s) processed.\n\n" + EmptySummary());
+  RunResult source = RunQuorrel({dir.Join("*.c"), "/v"});
+  EXPECT_NE(source.out.find("\n*.c (4 bytes, actual: 2 bytes)\n"), std::string::npos) << source.out;
+  EXPECT_NE(source.out.find("\n1 file(s) processed.\n\nGlobal"), std::string::npos);
+}
+
 TEST(WalkEndToEnd, RelativePathAndCurrentDirectory) {
   ScopedTempDir dir;
   WriteFile(dir.Join("src/a.c"), "a;\n");
@@ -204,11 +218,12 @@ TEST(WalkEndToEnd, PathsThatDoNotFitAreReportedAndSkipped) {
   ScopedTempDir dir;
   // A chain of directories whose full path passes the limit near its end,
   // with a source file at every level.
-  MakeChain(dir.path(), std::string(200, 'd'), 21, "f.c", "f;\n");
+  const int levels = static_cast<int>(platform::MAX_PATH / 200 + 1);
+  MakeChain(dir.path(), std::string(200, 'd'), levels, "f.c", "f;\n");
   RunResult r = RunQuorrel({dir.path(), "/s"});
   EXPECT_EQ(r.status, 0);
   std::size_t fitting = 0;
-  for (int i = 0; i < 21; ++i)
+  for (int i = 0; i < levels; ++i)
     if (dir.path().size() + (i + 1) * 201 + 4 < platform::MAX_PATH) ++fitting;
   EXPECT_NE(r.out.find("\n" + std::to_string(fitting) + " file(s) processed."), std::string::npos)
       << r.out.substr(r.out.size() - 200);

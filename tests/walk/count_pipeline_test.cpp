@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,27 @@ TEST(CountPipelineTest, DrainWaitsForEverythingQueued) {
   pipeline.Count(dir.Join("a.c"), "a.c");
   pipeline.Drain();
   EXPECT_EQ(consumed, 11);
+}
+
+TEST(CountPipelineTest, AnErrorWhileConsumingReachesTheWalk) {
+  ScopedTempDir dir;
+  WriteFile(dir.Join("a.c"), "a;\n");
+  for (unsigned threads : {1u, 4u}) {
+    int consumed = 0;
+    // Whichever thread consumes, the error comes back to the caller, and
+    // leaving the pipeline while it is raised does not wait for the rest.
+    EXPECT_THROW(
+        {
+          CCountPipeline pipeline(threads, [&consumed](CFileJob&) {
+            if (++consumed == 3) throw std::runtime_error("consume failed");
+          });
+          for (int i = 0; i < 1000; ++i) pipeline.Count(dir.Join("a.c"), "a.c");
+          pipeline.Drain();
+        },
+        std::runtime_error)
+        << threads;
+    EXPECT_EQ(consumed, 3) << threads;
+  }
 }
 
 }  // namespace
