@@ -5,6 +5,10 @@
 #include <system_error>
 #include <utility>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "engine/count_file.h"
 
 namespace {
@@ -15,6 +19,19 @@ constexpr std::size_t kStepsPerThread = 64;
 // The walk hands work over in batches, so that waking a worker is paid for
 // by several files rather than by each one.
 constexpr std::uint64_t kPublishBatch = 16;
+// How often an idle worker looks for new work before it sleeps. The walk
+// hands work over every few microseconds, and waking a sleeping thread costs
+// the walk more than that, so a short wait in the open pays.
+constexpr int kSpinsBeforeSleep = 4000;
+
+// Tells the processor that this thread is waiting in a loop.
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
 
 }  // namespace
 
@@ -156,6 +173,10 @@ void CCountPipeline::Work() {
   for (;;) {
     std::uint64_t mine = claimed_.fetch_add(1, std::memory_order_relaxed);
     // Wait until the walk has published the step claimed.
+    for (int spin = 0; spin < kSpinsBeforeSleep; ++spin) {
+      if (published_.load(std::memory_order_acquire) > mine || stopping_.load()) break;
+      CpuRelax();
+    }
     for (;;) {
       const std::uint32_t wakeUps = wakeUps_.load();
       if (published_.load(std::memory_order_acquire) > mine) break;

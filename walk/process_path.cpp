@@ -40,11 +40,11 @@ class CTreeWalk {
   void Start(const char* path) {
     platform::FileIdentity id;
     if (platform::GetFileIdentity(path, &id)) ancestors_.push_back(id);
-    Walk(path);
+    Walk(path, platform::PathIsDirectoryA(path));
   }
 
  private:
-  void Walk(const char* path);
+  void Walk(const char* path, bool isDirectory);
 
   // The per-level working storage lives on the heap, so a tree nested as
   // deep as paths allow cannot exhaust the stack.
@@ -52,6 +52,9 @@ class CTreeWalk {
     std::unique_ptr<char[]> buffer = std::make_unique<char[]>(platform::MAX_PATH);
     std::unique_ptr<platform::WIN32_FIND_DATAA> data =
         std::make_unique<platform::WIN32_FIND_DATAA>();
+    // The sub-directories to enter, noted while the files were listed, so
+    // that a directory is listed once.
+    std::vector<std::string> subdirectories;
   };
 
   void QueueFilesOf(const char* path, bool isDirectory, Level& level);
@@ -67,9 +70,8 @@ class CTreeWalk {
   CCountPipeline pipeline_;
 };
 
-void CTreeWalk::Walk(const char* path) {
+void CTreeWalk::Walk(const char* path, bool isDirectory) {
   Level level;
-  bool isDirectory = platform::PathIsDirectoryA(path);
   QueueFilesOf(path, isDirectory, level);
   if (isDirectory && (g_console.flags & OPT_SUBDIRS)) WalkSubdirectories(path, level);
 }
@@ -89,9 +91,16 @@ void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
     directoryCount_ = 0;
     g_console.Print("Processing path: %s\n\n", heading.c_str());
   });
+  const bool noteSubdirectories = isDirectory && (g_console.flags & OPT_SUBDIRS);
   do {
     const platform::WIN32_FIND_DATAA& entry = *level.data;
-    if (entry.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (entry.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) {
+      // Directories whose names begin with a dot (".", "..", ".git") are
+      // never entered.
+      if (noteSubdirectories && entry.cFileName[0] != '.')
+        level.subdirectories.emplace_back(entry.cFileName);
+      continue;
+    }
     if (!IsSourceFile(entry.cFileName)) continue;
     if (!isDirectory) {
       pipeline_.Count(path, entry.cFileName);
@@ -108,22 +117,15 @@ void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
 
 void CTreeWalk::WalkSubdirectories(const char* path, Level& level) {
   pipeline_.Publish();
-  platform::HANDLE find =
-      platform::FindFirstFileA(ListingPattern(path, "*").c_str(), level.data.get());
-  if (find == platform::INVALID_HANDLE_VALUE) return;
-  do {
-    const platform::WIN32_FIND_DATAA& entry = *level.data;
-    if (!(entry.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY)) continue;
-    if (entry.cFileName[0] == '.') continue;
-    if (!JoinEntryPath(level.buffer.get(), path, entry.cFileName)) continue;
+  for (const std::string& name : level.subdirectories) {
+    if (!JoinEntryPath(level.buffer.get(), path, name.c_str())) continue;
     platform::FileIdentity id;
     if (!platform::GetFileIdentity(level.buffer.get(), &id)) continue;
     if (std::find(ancestors_.begin(), ancestors_.end(), id) != ancestors_.end()) continue;
     ancestors_.push_back(id);
-    Walk(level.buffer.get());
+    Walk(level.buffer.get(), true);
     ancestors_.pop_back();
-  } while (platform::FindNextFileA(find, level.data.get()));
-  platform::FindClose(find);
+  }
 }
 
 // Puts `path` joined with `name` into `buffer`. An entry whose path does not

@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "e2e_util.h"
 #include "platform/platform.h"
@@ -171,6 +169,7 @@ TEST(WalkEndToEnd, SingleFilesAndEmptyDirectories) {
   EXPECT_NE(libc.out.find("0 file(s) processed."), std::string::npos);
 }
 
+#if !defined(_WIN32)  // no file name holds a '*' there
 TEST(WalkEndToEnd, FileNamedLikeAWildcardIsOneFile) {
   ScopedTempDir dir;
   WriteFile(dir.Join("a.c"), "a;\n");
@@ -184,6 +183,7 @@ TEST(WalkEndToEnd, FileNamedLikeAWildcardIsOneFile) {
   EXPECT_NE(source.out.find("\n*.c (4 bytes, actual: 2 bytes)\n"), std::string::npos) << source.out;
   EXPECT_NE(source.out.find("\n1 file(s) processed.\n\nGlobal"), std::string::npos);
 }
+#endif
 
 TEST(WalkEndToEnd, RelativePathAndCurrentDirectory) {
   ScopedTempDir dir;
@@ -331,9 +331,12 @@ TEST(WalkEndToEnd, SparseFileReportsItsRealSize) {
   ScopedTempDir dir;
   std::string path = dir.Join("big.c");
   WriteFile(path, "");
-  std::error_code error;
-  std::filesystem::resize_file(path, 5LL << 30, error);
-  ASSERT_FALSE(error) << error.message();
+  // Through a descriptor, as Windows has no truncate().
+  const int fd = open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const bool grown = ftruncate(fd, 5LL << 30) == 0;
+  close(fd);
+  ASSERT_TRUE(grown);
   RunResult r = RunQuorrel({path, "/v"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("big.c (5.00 GB, actual: 0 bytes)"), std::string::npos) << r.out;

@@ -191,7 +191,8 @@ TEST(CountFile, CountsAFileAndTakesItsSizeAsStored) {
        "a\n\x1A"
        "further\nlines\n",
        {1, 1, 0, 0, 0, 0, 1}},
-      {"nul.c", "x\0yz\n/*\n"s, {2, 1, 0, 1, 0, 0, 3}},
+      // Not "nul.c": on Windows that names the null device.
+      {"nul_byte.c", "x\0yz\n/*\n"s, {2, 1, 0, 1, 0, 0, 3}},
   };
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.name);
