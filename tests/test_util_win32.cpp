@@ -2,8 +2,9 @@
 // ANSI code page, as the program takes them, files are made through long
 // paths, so a test can build a tree deeper than the program may go, and the
 // program runs as a child process of its own.
-#include "test_util.h"
 #include "test_util_win32.h"
+
+#include "test_util.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -11,9 +12,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <stdexcept>
 #include <thread>
@@ -121,8 +121,8 @@ ScopedTempDir::ScopedTempDir() {
   std::string root = base;
   if (root.back() == '\\') root.pop_back();
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-    std::string candidate = root + "\\quorrel-test-" + std::to_string(GetCurrentProcessId()) +
-                            "-" + std::to_string(GetTickCount() + attempt);
+    std::string candidate = root + "\\quorrel-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                            std::to_string(GetTickCount() + attempt);
     if (CreateDirectoryA(candidate.c_str(), nullptr)) {
       path_ = candidate;
       return;
@@ -158,18 +158,18 @@ void WriteFile(const std::string& path, const std::string& contents) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) Fail("CreateFileW " + native);
   DWORD written = 0;
-  bool ok = contents.empty() ||
-            (::WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written,
-                         nullptr) &&
-             written == contents.size());
+  bool ok =
+      contents.empty() ||
+      (::WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr) &&
+       written == contents.size());
   CloseHandle(file);
   if (!ok) Fail("WriteFile " + native);
 }
 
 std::string ReadWholeFile(const std::string& path) {
   std::string native = DrivePath(path);
-  HANDLE file = CreateFileA(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileA(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "";
   return Drain(file);
 }
@@ -207,9 +207,9 @@ RunResult RunProgramRaw(const std::string& program, const std::vector<std::strin
   startup.hStdError = errWrite;
   PROCESS_INFORMATION process = {};
   std::string directory = DrivePath(options.workingDirectory);
-  BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                directory.empty() ? nullptr : directory.c_str(), &startup,
-                                &process);
+  BOOL started =
+      CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                     directory.empty() ? nullptr : directory.c_str(), &startup, &process);
   DWORD startError = GetLastError();
   CloseHandle(outWrite);
   CloseHandle(errWrite);

@@ -1,9 +1,9 @@
 // Byte counts as short size texts, by the shell's own formatter in its
 // 64-bit form.
-#include "platform/win32/windows_api.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "platform/win32/windows_api.h"
 
 namespace platform {
 

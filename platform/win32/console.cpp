@@ -1,14 +1,14 @@
 // The standard streams on Windows: the C run-time's descriptors in text mode,
 // so a line feed goes out as CR LF, written unbuffered so every message has
 // left the program when its call returns.
-#include "platform/win32/windows_api.h"
-
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
 
 #include <algorithm>
 #include <climits>
+
+#include "platform/win32/windows_api.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 // Directory listing on Windows: the system's own enumeration, whose handle is
 // passed through unchanged.
-#include "platform/win32/windows_api.h"
-
 #include <cstring>
+
+#include "platform/win32/windows_api.h"
 
 namespace platform {
 

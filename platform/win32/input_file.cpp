@@ -1,12 +1,12 @@
 // Sequential reading of one file through a Windows file handle. Failures are
 // kept as the C run-time's error numbers, so their descriptions read as on
 // every other system ("Permission denied", "No such file or directory").
-#include "platform/win32/windows_api.h"
-
 #include <errno.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include "platform/win32/windows_api.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 // Path tests and joins on Windows, through the shell's own path functions.
-#include "platform/win32/windows_api.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "platform/win32/windows_api.h"
 
 namespace platform {
 

@@ -19,8 +19,7 @@ bool GetFileVersionInfoA(const char* path, std::uint32_t handle, std::uint32_t s
   return ::GetFileVersionInfoA(path, handle, size, data) != 0;
 }
 
-bool VerQueryValueA(const void* block, const char* subBlock, void** value,
-                    std::uint32_t* length) {
+bool VerQueryValueA(const void* block, const char* subBlock, void** value, std::uint32_t* length) {
   UINT unused = 0;
   const bool found = ::VerQueryValueA(block, subBlock, value, &unused) != 0;
   if (found && length != nullptr) *length = unused;

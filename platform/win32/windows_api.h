@@ -30,4 +30,5 @@ static_assert(platform::win32::kMaxPath == MAX_PATH);
 static_assert(platform::win32::kDirectoryAttribute == FILE_ATTRIBUTE_DIRECTORY);
 static_assert(platform::win32::kPrereleaseFlag == VS_FF_PRERELEASE);
 static_assert(sizeof(::VS_FIXEDFILEINFO) == sizeof(platform::VS_FIXEDFILEINFO));
-static_assert(sizeof(::WIN32_FIND_DATAA::cFileName) == sizeof(platform::WIN32_FIND_DATAA::cFileName));
+static_assert(sizeof(::WIN32_FIND_DATAA::cFileName) ==
+              sizeof(platform::WIN32_FIND_DATAA::cFileName));

@@ -35,7 +35,7 @@ TEST(FindFirstFileA, ListsEveryEntryWithTheDotEntriesFirst) {
   MakeDirs(dir.Join("sub"));
   // Names sort by their upper-case form, so 'Z' comes before '_'.
   const std::vector<Listed> expected = {
-      {".", true},    {"..", true},  {".hidden", false}, {"a", false}, {"A.c", false},
+      {".", true},    {"..", true},  {".hidden", false}, {"a", false},  {"A.c", false},
       {"b.c", false}, {"sub", true}, {"Z", false},       {"_x", false},
   };
   EXPECT_EQ(List(dir.Join("*.*")), expected);  // "*.*" matches names without a dot too

@@ -21,8 +21,8 @@ TEST(PathAppendA, JoinsWithOneBackslashAndFoldsDots) {
   };
   const Case cases[] = {
       {"C:\\a", "b", "C:\\a\\b"},
-      {"C:\\a\\", "b", "C:\\a\\b"},   // no second separator
-      {"C:\\a", "\\b", "C:\\a\\b"},   // nor from a leading one of the part
+      {"C:\\a\\", "b", "C:\\a\\b"},  // no second separator
+      {"C:\\a", "\\b", "C:\\a\\b"},  // nor from a leading one of the part
       {"C:\\", "b", "C:\\b"},
       {"C:\\a", "*.*", "C:\\a\\*.*"},  // the listing patterns are plain names
       {"C:\\a", "*", "C:\\a\\*"},
@@ -67,9 +67,14 @@ TEST(PathFindExtensionA, PointsIntoTheLastComponent) {
     const char* extension;
   };
   const Case cases[] = {
-      {"main.c", ".c"},          {"a.b.cpp", ".cpp"},        {".h", ".h"},
-      {"Makefile", ""},          {"", ""},                   {"C:\\src.d\\file", ""},
-      {"C:\\src.d\\file.h", ".h"}, {"UPPER.CPP", ".CPP"},
+      {"main.c", ".c"},
+      {"a.b.cpp", ".cpp"},
+      {".h", ".h"},
+      {"Makefile", ""},
+      {"", ""},
+      {"C:\\src.d\\file", ""},
+      {"C:\\src.d\\file.h", ".h"},
+      {"UPPER.CPP", ".CPP"},
   };
   for (const Case& c : cases) {
     const char* result = platform::PathFindExtensionA(c.path);
@@ -98,7 +103,9 @@ TEST(PathExistence, TellsFilesFromDirectories) {
     bool isDirectory;
   };
   const Case cases[] = {
-      {"file.c", true, false}, {"sub", true, true}, {"missing", false, false},
+      {"file.c", true, false},
+      {"sub", true, true},
+      {"missing", false, false},
       {"FILE.C", true, false},  // names are compared without regard to case
   };
   for (const Case& c : cases) {

@@ -36,8 +36,8 @@ TEST(GetFileVersionInfoA, ReadsTheProgramsVersionResource) {
   EXPECT_EQ(info.dwFileType, 1u);  // an application
 
   // The string table and the translation that names it.
-  for (const char* key : {"\\StringFileInfo\\040904B0\\FileVersion",
-                          "\\StringFileInfo\\040904B0\\ProductVersion"}) {
+  for (const char* key :
+       {"\\StringFileInfo\\040904B0\\FileVersion", "\\StringFileInfo\\040904B0\\ProductVersion"}) {
     ASSERT_TRUE(platform::VerQueryValueA(block.data(), key, &value, &length)) << key;
     EXPECT_STREQ(static_cast<const char*>(value), "1.3.11.2") << key;
   }
