@@ -57,8 +57,7 @@ CCountPipeline::~CCountPipeline() {
   // Leaving because of an error, nothing more is consumed.
   if (std::uncaught_exceptions() == 0 && !failed_.load()) Drain();
   stopping_.store(true);
-  wakeUps_.fetch_add(1);
-  wakeUps_.notify_all();
+  wakeUps_.Raise();
   for (std::thread& worker : workers_) worker.join();
 }
 
@@ -110,8 +109,7 @@ void CCountPipeline::Publish() {
   // Output steps need no worker: consume them here if they are next.
   ConsumeReadySteps();
   if (sleepingWorkers_.load(std::memory_order_seq_cst) > 0) {
-    wakeUps_.fetch_add(1);
-    wakeUps_.notify_all();
+    wakeUps_.Raise();
   }
 }
 
@@ -124,11 +122,11 @@ void CCountPipeline::Drain() {
 void CCountPipeline::WaitForConsumed(std::uint64_t target) {
   for (;;) {
     RethrowFailure();
-    const std::uint32_t signal = consumedSignal_.load();
+    const std::uint32_t signal = consumedSignal_.Load();
     if (consumed_.load() >= target) return;
     if (HelpCount()) continue;
     waitingForRoom_.fetch_add(1);
-    if (consumed_.load() < target && !failed_.load()) consumedSignal_.wait(signal);
+    if (consumed_.load() < target && !failed_.load()) consumedSignal_.WaitWhile(signal);
     waitingForRoom_.fetch_sub(1, std::memory_order_relaxed);
   }
 }
@@ -140,8 +138,7 @@ void CCountPipeline::Fail() {
     failure_ = std::current_exception();
     failed_.store(true);
   }
-  consumedSignal_.fetch_add(1);
-  consumedSignal_.notify_all();
+  consumedSignal_.Raise();
 }
 
 void CCountPipeline::RethrowFailure() {
@@ -178,11 +175,11 @@ void CCountPipeline::Work() {
       CpuRelax();
     }
     for (;;) {
-      const std::uint32_t wakeUps = wakeUps_.load();
+      const std::uint32_t wakeUps = wakeUps_.Load();
       if (published_.load(std::memory_order_acquire) > mine) break;
       if (stopping_.load()) return;
       sleepingWorkers_.fetch_add(1);
-      if (published_.load() <= mine && !stopping_.load()) wakeUps_.wait(wakeUps);
+      if (published_.load() <= mine && !stopping_.load()) wakeUps_.WaitWhile(wakeUps);
       sleepingWorkers_.fetch_sub(1, std::memory_order_relaxed);
     }
     try {
@@ -228,8 +225,7 @@ void CCountPipeline::ConsumeReadySteps() {
     }
     consuming_.store(false);
     if (progressed && waitingForRoom_.load() > 0) {
-      consumedSignal_.fetch_add(1);
-      consumedSignal_.notify_all();
+      consumedSignal_.Raise();
     }
     // A step that became done after the loop looked at it, while this
     // thread still held the turn, would otherwise wait for the next file.

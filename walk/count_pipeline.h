@@ -3,11 +3,13 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +23,31 @@ struct CFileJob {
   CLineStats stats;
   int error = 0;     // the system error code when counting failed
   bool counted = false;
+};
+
+// A counter that threads sleep on until it changes. (std::atomic::wait is
+// not used for this: some C++ libraries lose its wake-ups.)
+class CWakeSignal {
+ public:
+  std::uint32_t Load() const { return value_.load(); }
+  // Sleeps until the counter is no longer `seen`.
+  void WaitWhile(std::uint32_t seen) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return value_.load() != seen; });
+  }
+  // Changes the counter and wakes every sleeper.
+  void Raise() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      value_.fetch_add(1);
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::atomic<std::uint32_t> value_{0};
+  std::mutex mutex_;
+  std::condition_variable changed_;
 };
 
 // The walk queues files and output actions in walk order; worker threads
@@ -86,11 +113,11 @@ class CCountPipeline {
   // Sleeping workers wait for `wakeUps_` to change: it changes with every
   // publication that finds a sleeper, and when the pipeline stops.
   std::atomic<unsigned> sleepingWorkers_{0};
-  std::atomic<std::uint32_t> wakeUps_{0};
+  CWakeSignal wakeUps_;
   // The walk waits for `consumedSignal_` to change: it changes when steps are
   // consumed while the walk waits, and when a step fails.
   std::atomic<unsigned> waitingForRoom_{0};
-  std::atomic<std::uint32_t> consumedSignal_{0};
+  CWakeSignal consumedSignal_;
   // The first error raised while counting or consuming; it ends the
   // pipeline and is raised again on the walk's thread.
   std::atomic<bool> failing_{false};

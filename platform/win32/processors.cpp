@@ -1,11 +1,15 @@
-// The processors the counting may use. The Windows program counts on one
-// thread: so it is specified, and the C++ library of its tool chain (GCC 12's
-// libstdc++ for MinGW, which has no futex) loses wake-ups of std::atomic::wait,
-// on which the counting threads rely.
+// The processors this process may run on: those of its affinity mask.
 #include "platform/win32/windows_api.h"
 
 namespace platform {
 
-unsigned AvailableProcessorCount() { return 1; }
+unsigned AvailableProcessorCount() {
+  DWORD_PTR processMask = 0;
+  DWORD_PTR systemMask = 0;
+  if (!::GetProcessAffinityMask(::GetCurrentProcess(), &processMask, &systemMask)) return 1;
+  unsigned count = 0;
+  for (; processMask; processMask &= processMask - 1) ++count;
+  return count ? count : 1;
+}
 
 }  // namespace platform
