@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kStepsPerThread = 64;
 // The walk hands work over in batches, so that waking a worker is paid for
 // by several files rather than by each one.
-constexpr std::uint64_t kPublishBatch = 16;
+constexpr std::uint64_t kPublishBatch = 64;
 // How often an idle worker looks for new work before it sleeps. The walk
 // hands work over every few microseconds, and waking a sleeping thread costs
 // the walk more than that, so a short wait in the open pays.
