@@ -57,8 +57,11 @@ TEST(ThreadsEndToEnd, NoThreadsToBeHadMeansCountingOnOne) {
   for (int f = 0; f < 50; ++f) WriteFile(dir.Join("tree/f" + std::to_string(f) + ".c"), "x;\n");
   ASSERT_EQ(system(("chmod -R a+rX '" + dir.path() + "'").c_str()), 0);
   // As an ordinary user limited to one process, no thread can be started.
-  RunResult limited = RunProgram("prlimit", {"--nproc=1", QUORREL_BINARY, dir.Join("tree")},
-                                 Unprivileged());
+  // (LeakSanitizer, in a sanitized build, would need a thread of its own.)
+  RunResult limited = RunProgram(
+      "prlimit",
+      {"--nproc=1", "env", "ASAN_OPTIONS=detect_leaks=0", QUORREL_BINARY, dir.Join("tree")},
+      Unprivileged());
   RunResult normal = RunQuorrel({dir.Join("tree")});
   EXPECT_EQ(limited.status, 0) << limited.err;
   EXPECT_EQ(limited.out, normal.out);
