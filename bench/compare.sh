@@ -13,18 +13,21 @@ list=$(mktemp)
 timing=$(mktemp)
 trap 'rm -f "$list" "$timing"' EXIT
 
-# The files Quorrel counts: its 13 extensions, outside directories whose
-# names begin with a dot.
-find "$tree" -name '.?*' -type d -prune -o -type f \( -iname '*.c' -o -iname '*.h' \
+# The files Quorrel counts: its 13 extensions, links followed, outside
+# directories whose names begin with a dot.
+find -L "$tree" -name '.?*' -type d -prune -o -type f \( -iname '*.c' -o -iname '*.h' \
   -o -iname '*.cpp' -o -iname '*.hpp' -o -iname '*.cxx' -o -iname '*.hxx' -o -iname '*.cs' \
-  -o -iname '*.java' -o -iname '*.js' -o -iname '*.php' -o -iname '*.php[345]' \) -print0 >"$list"
+  -o -iname '*.java' -o -iname '*.js' -o -iname '*.php' -o -iname '*.php[345]' \) -print0 \
+  >"$list" 2>/dev/null || true  # a link loop makes find complain, not fail the run
 files=$(tr -cd '\0' <"$list" | wc -c)
 bytes=$(xargs -0 cat <"$list" | wc -c)
 
-# best SECONDS of $runs runs of a command; with MEM=1 also the peak RSS in KB
+# Prints the best time in seconds of $runs runs of a command (one run when
+# ONCE=1), and the largest peak resident set in KB.
 best() {
-  local t best_t="" rss=0 out
-  for _ in $(seq "$runs"); do
+  local t best_t="" rss=0 out count=$runs
+  [ "${ONCE:-0}" = 1 ] && count=1
+  for _ in $(seq "$count"); do
     /usr/bin/time -o "$timing" -f '%e %M' "$@" >/dev/null 2>&1
     out=$(tail -1 "$timing")
     t=${out% *}
@@ -55,6 +58,6 @@ printf '%-44s %8s   %s x the parallel read, peak %s KB\n' "quorrel /s, all $core
 printf '%-44s %8s\n' "quorrel /s /v, all cores" "$qv"
 awk "BEGIN{printf \"lines per second: %.0f (1 core), %.0f (all cores)\n\", $lines / $q1, $lines / $qN}"
 if command -v cloc >/dev/null && [ "${CLOC:-1}" = 1 ]; then
-  read -r c1 _ < <(RUNS=1 best taskset -c 0 cloc --quiet "$tree")
+  read -r c1 _ < <(ONCE=1 best taskset -c 0 cloc --quiet "$tree")
   printf '%-44s %8s   %s x quorrel on 1 core\n' "cloc, 1 core" "$c1" "$(ratio "$c1" "$q1")"
 fi
