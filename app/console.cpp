@@ -25,31 +25,31 @@ void CConsole::Write(bool toError, std::string text) {
   }
 }
 
+void CConsole::PrintV(std::uint32_t level, bool toError, const char* format, va_list args) {
+  // Nothing is formatted for a message that is not shown.
+  if (displayLevel < level) return;
+  Write(toError, StringFormatV(format, args));
+}
+
 void CConsole::Print(const char* format, ...) {
-  if (displayLevel < DISPLAY_NORMAL) return;
   va_list args;
   va_start(args, format);
-  std::string text = StringFormatV(format, args);
+  PrintV(DISPLAY_NORMAL, false, format, args);
   va_end(args);
-  Write(false, std::move(text));
 }
 
 void CConsole::PrintLevel(std::uint32_t level, const char* format, ...) {
-  if (displayLevel < level) return;
   va_list args;
   va_start(args, format);
-  std::string text = StringFormatV(format, args);
+  PrintV(level, false, format, args);
   va_end(args);
-  Write(false, std::move(text));
 }
 
 void CConsole::PrintError(const char* format, ...) {
-  if (displayLevel < DISPLAY_NORMAL) return;
   va_list args;
   va_start(args, format);
-  std::string text = StringFormatV(format, args);
+  PrintV(DISPLAY_NORMAL, true, format, args);
   va_end(args);
-  Write(true, std::move(text));
 }
 
 void CConsole::PrintText(const char* text) {

@@ -1,18 +1,22 @@
 // The application object: the settings of the run and every console output.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 
+// The option flags, combined in `flags`.
 inline constexpr std::uint32_t OPT_HELP = 1;
 inline constexpr std::uint32_t OPT_NOHEADER = 2;
 inline constexpr std::uint32_t OPT_SUBDIRS = 4;
 inline constexpr std::uint32_t OPT_DISPLAY = 8;
 inline constexpr std::uint32_t OPT_VERBOSE = 16;
 
+// The display levels: a message is shown when `displayLevel` is at least its level.
 inline constexpr std::uint32_t DISPLAY_NORMAL = 1;
 inline constexpr std::uint32_t DISPLAY_VERBOSE = 2;
 
+// The settings of the run and every console output; one instance, g_console.
 class CConsole {
  public:
   CConsole() = default;
@@ -48,6 +52,8 @@ class CConsole {
   std::uint32_t flags = 0;
 
  private:
+  // Formats and writes a message of `level` unless the display level hides it.
+  void PrintV(std::uint32_t level, bool toError, const char* format, va_list args);
   // Converts `text` and writes it to standard output or standard error.
   void Write(bool toError, std::string text);
 };

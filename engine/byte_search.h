@@ -1,6 +1,5 @@
-// A fast search for the first of two byte values, shared by the classifier
-// and the reader, which both spend most of their time skipping bytes that
-// cannot matter to them.
+// A fast search for the first of two byte values, for the classifier, which
+// spends most of its time skipping bytes that cannot matter to it.
 #pragma once
 
 #include <cstddef>

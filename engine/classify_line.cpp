@@ -4,6 +4,7 @@
 #include "engine/classify_line.h"
 
 #include <array>
+#include <cstring>
 
 #include "engine/byte_search.h"
 
@@ -98,8 +99,9 @@ struct CLineScan {
       ++p;
     }
     for (;;) {
-      p = FindEitherByte(begin, p, end, '"', '"');
-      if (p == end) return State::kDone;
+      const void* quote = std::memchr(p, '"', static_cast<std::size_t>(end - p));
+      if (quote == nullptr) return State::kDone;
+      p = static_cast<const Byte*>(quote);
       const bool escaped = QuoteEscaped();
       ++p;
       if (!escaped) return State::kCode;

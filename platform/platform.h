@@ -1,6 +1,7 @@
 // The operating-system functions the program relies on. Everything outside
 // platform/ reaches the system through this header only; platform/posix/
-// implements it for POSIX systems.
+// implements it for POSIX systems, platform/win32/ over the real Windows
+// functions.
 #pragma once
 
 #include <cstddef>
@@ -47,6 +48,7 @@ const char* PathFindExtensionA(const char* path);
 inline constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
 inline constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;
 
+// One listed entry: its attributes and its bare name.
 struct WIN32_FIND_DATAA {
   std::uint32_t dwFileAttributes;
   char cFileName[MAX_PATH];

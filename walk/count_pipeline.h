@@ -59,8 +59,9 @@ class CCountPipeline {
   // `consume` receives every file, in the order the files were queued, once
   // it has been counted (or has failed). With `threads` of 1 everything runs
   // on the calling thread. An error raised by counting or by `consume`, on
-  // any thread, stops the pipeline and is raised again by the next call on
-  // the walk's thread.
+  // any thread, stops the pipeline and is raised again on the walk's thread
+  // by the next Count, Then or Drain (Publish may raise it directly, as it
+  // consumes too).
   CCountPipeline(unsigned threads, std::function<void(CFileJob&)> consume);
   // Waits until everything queued has been consumed.
   ~CCountPipeline();

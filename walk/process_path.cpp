@@ -20,13 +20,13 @@
 
 namespace {
 
-// Returns the listing pattern `path` + separator + `wildcard`. It is only
-// ever searched, never counted, so it may be longer than a path may be.
-std::string ListingPattern(const char* path, const char* wildcard) {
-  std::string pattern = path;
-  if (pattern.empty() || pattern.back() != platform::kPathSeparator)
-    pattern += platform::kPathSeparator;
-  return pattern + wildcard;
+// Returns `path` + separator + `name`, for a listing pattern or a message:
+// it is never opened, so it may be longer than a path may be.
+std::string JoinWithSeparator(const char* path, const char* name) {
+  std::string joined = path;
+  if (joined.empty() || joined.back() != platform::kPathSeparator)
+    joined += platform::kPathSeparator;
+  return joined + name;
 }
 
 class CTreeWalk {
@@ -41,6 +41,9 @@ class CTreeWalk {
     platform::FileIdentity id;
     if (platform::GetFileIdentity(path, &id)) ancestors_.push_back(id);
     Walk(path, platform::PathIsDirectoryA(path));
+    // Here, not in the pipeline's destructor, an error raised by the last
+    // files reaches the caller.
+    pipeline_.Drain();
   }
 
  private:
@@ -82,7 +85,7 @@ void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
   pipeline_.Publish();
   platform::HANDLE find = platform::INVALID_HANDLE_VALUE;
   if (isDirectory) {
-    find = platform::FindFirstFileA(ListingPattern(path, "*.*").c_str(), level.data.get());
+    find = platform::FindFirstFileA(JoinWithSeparator(path, "*.*").c_str(), level.data.get());
     if (find == platform::INVALID_HANDLE_VALUE) return;
   } else if (!platform::FindFileEntry(path, level.data.get())) {
     return;
@@ -116,7 +119,6 @@ void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
 }
 
 void CTreeWalk::WalkSubdirectories(const char* path, Level& level) {
-  pipeline_.Publish();
   for (const std::string& name : level.subdirectories) {
     if (!JoinEntryPath(level.buffer.get(), path, name.c_str())) continue;
     platform::FileIdentity id;
@@ -133,7 +135,7 @@ void CTreeWalk::WalkSubdirectories(const char* path, Level& level) {
 bool CTreeWalk::JoinEntryPath(char* buffer, const char* path, const char* name) {
   std::strcpy(buffer, path);
   if (platform::PathAppendA(buffer, name)) return true;
-  std::string joined = ListingPattern(path, name);
+  std::string joined = JoinWithSeparator(path, name);
   joined.resize(std::min(joined.size(), platform::MAX_PATH - 1));
   pipeline_.Then([joined] { g_console.PrintError("%s: %s", joined.c_str(), "File name too long"); });
   return false;
