@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/ascii.h"
 #include "app/console.h"
 #include "platform/platform.h"
 
@@ -28,15 +29,6 @@ constexpr DisplayModeEntry kDisplayModeTable[] = {
     {"normal", DISPLAY_NORMAL},
     {"verbose", DISPLAY_VERBOSE},
 };
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Compares the first `n` bytes, ASCII letters without regard to case.
-bool EqualPrefixNoCase(const char* a, const char* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  return true;
-}
 
 }  // namespace
 

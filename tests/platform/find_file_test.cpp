@@ -12,31 +12,18 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "list_entries.h"
 #include "test_util.h"
 
 namespace {
 
-// One listed entry: its name and whether it has the directory bit.
-using Listed = std::pair<std::string, bool>;
-
-// Returns every entry that FindFirstFileA and FindNextFileA deliver for
-// `pattern`; `*found` tells whether FindFirstFileA found anything.
+// Lists `pattern`; the POSIX layer reports no attribute but these two.
 std::vector<Listed> List(const std::string& pattern, bool* found = nullptr) {
-  std::vector<Listed> result;
-  platform::WIN32_FIND_DATAA data;
-  platform::HANDLE handle = platform::FindFirstFileA(pattern.c_str(), &data);
-  if (found != nullptr) *found = handle != platform::INVALID_HANDLE_VALUE;
-  if (handle == platform::INVALID_HANDLE_VALUE) return result;
-  do {
+  return ListEntries(pattern, found, [](const platform::WIN32_FIND_DATAA& data) {
     EXPECT_TRUE(data.dwFileAttributes == platform::FILE_ATTRIBUTE_DIRECTORY ||
                 data.dwFileAttributes == platform::FILE_ATTRIBUTE_NORMAL)
         << data.cFileName;
-    result.emplace_back(data.cFileName,
-                        (data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0);
-  } while (platform::FindNextFileA(handle, &data));
-  EXPECT_FALSE(platform::FindNextFileA(handle, &data));  // stays at the end
-  platform::FindClose(handle);
-  return result;
+  });
 }
 
 int OpenDescriptorCount() {
