@@ -18,6 +18,7 @@ struct OptionEntry {
 constexpr OptionEntry kOptionTable[] = {
     {"help", OPT_HELP},       {"?", OPT_HELP},          {"noheader", OPT_NOHEADER},
     {"subdirs", OPT_SUBDIRS}, {"display", OPT_DISPLAY}, {"verbose", OPT_VERBOSE},
+    {"exclude", OPT_EXCLUDE},
 };
 
 struct DisplayModeEntry {
@@ -44,6 +45,12 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
       path = arg;
     }
   }
+  // A value that cannot be used stops the run before anything is printed on
+  // standard output, whatever the path.
+  if (!usageError.empty()) {
+    PrintUsageError(usageError);
+    return false;
+  }
   if (!ValidatePath()) {
     PrintHelp();
     return false;
@@ -65,6 +72,7 @@ bool CConsole::ParseOption(const char* text) {
     if (std::strlen(entry.name) < word.size()) continue;
     if (!EqualPrefixNoCase(entry.name, word.c_str(), word.size())) continue;
     if (entry.flag == OPT_DISPLAY) ParseDisplayMode(value);
+    if (entry.flag == OPT_EXCLUDE) ParseExclude(value);
     if (entry.flag == OPT_VERBOSE) displayLevel = DISPLAY_VERBOSE;
     flags |= entry.flag;
     return true;

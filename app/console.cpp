@@ -10,14 +10,14 @@
 
 CConsole g_console;
 
-void CConsole::Write(bool toError, std::string text) {
+void CConsole::Write(bool toError, std::string text, bool framed) {
   // The conversion works in place over the text and its terminator.
   if (!platform::CharToOemBuffA(text.data(), static_cast<std::uint32_t>(text.size() + 1)))
     throw CHResultError(HResultFromWin32(platform::GetLastError()));
   if (toError) {
     // The line feeds around an error message keep it on a line of its own,
     // even right after a run of progress dots.
-    text.insert(text.begin(), '\n');
+    if (framed) text.insert(text.begin(), '\n');
     text.push_back('\n');
     platform::WriteStderr(text.data(), text.size());
   } else {
@@ -63,3 +63,5 @@ void CConsole::PrintText(const char* text) {
   }
   Write(false, std::move(copy));
 }
+
+void CConsole::PrintUsageError(const std::string& message) { Write(true, message, false); }

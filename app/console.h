@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "walk/exclude_list.h"
+
 // The option flags, combined in `flags`.
 inline constexpr std::uint32_t OPT_HELP = 1;
 inline constexpr std::uint32_t OPT_NOHEADER = 2;
 inline constexpr std::uint32_t OPT_SUBDIRS = 4;
 inline constexpr std::uint32_t OPT_DISPLAY = 8;
 inline constexpr std::uint32_t OPT_VERBOSE = 16;
+inline constexpr std::uint32_t OPT_EXCLUDE = 128;
 
 // The display levels: a message is shown when `displayLevel` is at least its level.
 inline constexpr std::uint32_t DISPLAY_NORMAL = 1;
@@ -29,6 +32,9 @@ class CConsole {
   bool ParseOption(const char* word);
   // Sets the display level from the value of the display option.
   void ParseDisplayMode(const std::string& value);
+  // Adds the pattern, or the patterns of the file "@FILE", of one /exclude;
+  // a value it cannot use becomes the usage error.
+  void ParseExclude(const std::string& value);
   // Resolves `path` against the current directory; false when it does not exist.
   bool ValidatePath();
 
@@ -41,6 +47,9 @@ class CConsole {
   void PrintError(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Writes `text` to standard output literally.
   void PrintText(const char* text);
+  // Writes `message` and a line feed to standard error, unframed: the one
+  // line of a usage error.
+  void PrintUsageError(const std::string& message);
 
   // Writes the four banner lines.
   void PrintBanner();
@@ -50,12 +59,17 @@ class CConsole {
   std::string path;
   std::uint32_t displayLevel = DISPLAY_NORMAL;
   std::uint32_t flags = 0;
+  CExcludeList excludes;  // what the walk leaves out
+  // The first option value that cannot be used, as the line that reports it;
+  // when set, the run writes only that line and ends with status -1.
+  std::string usageError;
 
  private:
   // Formats and writes a message of `level` unless the display level hides it.
   void PrintV(std::uint32_t level, bool toError, const char* format, va_list args);
-  // Converts `text` and writes it to standard output or standard error.
-  void Write(bool toError, std::string text);
+  // Converts `text` and writes it to standard output or standard error
+  // (framed by line feeds, unless `framed` is false).
+  void Write(bool toError, std::string text, bool framed = true);
 };
 
 // The one application object of the process.

@@ -15,6 +15,7 @@
 #include "engine/count_file.h"
 #include "platform/platform.h"
 #include "walk/count_pipeline.h"
+#include "walk/exclude_list.h"
 #include "walk/report.h"
 #include "walk/source_file.h"
 
@@ -70,6 +71,7 @@ class CTreeWalk {
   // The directories being walked, so a link back to one of them is not
   // followed round in a circle.
   std::vector<platform::FileIdentity> ancestors_;
+  CExcludeCursor excludes_{g_console.excludes};
   CCountPipeline pipeline_;
 };
 
@@ -99,15 +101,17 @@ void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
     const platform::WIN32_FIND_DATAA& entry = *level.data;
     if (entry.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) {
       // Directories whose names begin with a dot (".", "..", ".git") are
-      // never entered.
-      if (noteSubdirectories && entry.cFileName[0] != '.')
+      // never entered, nor are those an /exclude pattern leaves out.
+      if (noteSubdirectories && entry.cFileName[0] != '.' &&
+          !excludes_.Excludes(entry.cFileName, true))
         level.subdirectories.emplace_back(entry.cFileName);
       continue;
     }
     if (!IsSourceFile(entry.cFileName)) continue;
     if (!isDirectory) {
       pipeline_.Count(path, entry.cFileName);
-    } else if (JoinEntryPath(level.buffer.get(), path, entry.cFileName)) {
+    } else if (!excludes_.Excludes(entry.cFileName, false) &&
+               JoinEntryPath(level.buffer.get(), path, entry.cFileName)) {
       pipeline_.Count(level.buffer.get(), entry.cFileName);
     }
   } while (isDirectory && platform::FindNextFileA(find, level.data.get()));
@@ -125,7 +129,9 @@ void CTreeWalk::WalkSubdirectories(const char* path, Level& level) {
     if (!platform::GetFileIdentity(level.buffer.get(), &id)) continue;
     if (std::find(ancestors_.begin(), ancestors_.end(), id) != ancestors_.end()) continue;
     ancestors_.push_back(id);
+    excludes_.Enter(name.c_str());
     Walk(level.buffer.get(), true);
+    excludes_.Leave();
     ancestors_.pop_back();
   }
 }

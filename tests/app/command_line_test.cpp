@@ -49,7 +49,7 @@ TEST_F(CommandLineTest, OptionWordsMatchByCaseInsensitivePrefix) {
       {"helpme", 0, DISPLAY_NORMAL},
       {"n", OPT_NOHEADER, DISPLAY_NORMAL},
       {"NOHEAD", OPT_NOHEADER, DISPLAY_NORMAL},
-      {"e", 0, DISPLAY_NORMAL},  // a match is always a leading part of a name
+      {"x", 0, DISPLAY_NORMAL},  // a match is always a leading part of a name
       {"v", OPT_VERBOSE, DISPLAY_VERBOSE},
       {"verbose:normal", OPT_VERBOSE, DISPLAY_VERBOSE},  // only display reads a value
       {"d", OPT_DISPLAY, DISPLAY_NORMAL},
@@ -152,7 +152,7 @@ TEST_F(CommandLineTest, AbsolutePathThatIsNoOptionWordIsThePath) {
   char cwd[4096];
   ASSERT_TRUE(getcwd(cwd, sizeof cwd));
   g_console = CConsole();
-  ASSERT_TRUE(Parse({"/e"}));
+  ASSERT_TRUE(Parse({"/x"}));
   EXPECT_EQ(g_console.path, cwd);
 #else
   // "/" names the root; a directory named like an option is reached as "/s/"
@@ -161,8 +161,8 @@ TEST_F(CommandLineTest, AbsolutePathThatIsNoOptionWordIsThePath) {
   ASSERT_TRUE(Parse({"/"}));
   EXPECT_EQ(g_console.path, "/");
   g_console = CConsole();
-  EXPECT_FALSE(Parse({"/e"}));
-  EXPECT_EQ(g_console.path, "/e");
+  EXPECT_FALSE(Parse({"/x"}));
+  EXPECT_EQ(g_console.path, "/x");
   g_console = CConsole();
   ASSERT_TRUE(Parse({"/s"}));  // an option word stays an option word
   EXPECT_EQ(g_console.flags, OPT_SUBDIRS);
