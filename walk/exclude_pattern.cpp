@@ -274,6 +274,7 @@ void CExcludePattern::BuildAutomaton() {
   stayAny_.assign(words_, 0);
   stayName_.assign(words_, 0);
   empty_.assign(words_, 0);
+  dirStar_.assign(words_, 0);
   for (std::size_t t = 0; t < tokens_.size(); ++t) {
     const std::size_t word = t / 64;
     const std::uint64_t bit = std::uint64_t{1} << (t % 64);
@@ -292,9 +293,7 @@ void CExcludePattern::BuildAutomaton() {
         empty_[word] |= bit;
         break;
       case TokenKind::kDirStar:
-        // Any bytes, left only through a "/": nothing, or components ending in "/".
-        stayAny_[word] |= bit;
-        advance_['/' * words_ + word] |= bit;
+        dirStar_[word] |= bit;
         empty_[word] |= bit;
         break;
     }
@@ -354,15 +353,19 @@ void CExcludePattern::Close(std::uint64_t* state) const {
 }
 
 bool CExcludePattern::RunAutomaton(std::string_view text) const {
-  std::uint64_t stackWords[2 * kStackWords];
+  // Four state sets: where the tokens stand, the components a "**/" is in
+  // the middle of, and both for the next byte.
+  std::uint64_t stackWords[4 * kStackWords];
   std::vector<std::uint64_t> heapWords;
   std::uint64_t* state = stackWords;
   if (words_ > kStackWords) {
-    heapWords.resize(2 * words_);
+    heapWords.resize(4 * words_);
     state = heapWords.data();
   }
-  std::uint64_t* next = state + words_;
-  std::fill(state, state + words_, 0);
+  std::uint64_t* inside = state + words_;
+  std::uint64_t* next = inside + words_;
+  std::uint64_t* nextInside = next + words_;
+  std::fill(state, state + 2 * words_, 0);
   state[0] = 1;
   Close(state);
   for (const char byte : text) {
@@ -374,13 +377,17 @@ bool CExcludePattern::RunAutomaton(std::string_view text) const {
     for (std::size_t w = 0; w < words_; ++w) {
       const std::uint64_t moved = state[w] & advance[w];
       const std::uint64_t stay = state[w] & (stayAny_[w] | (separator ? 0 : stayName_[w]));
-      next[w] = (moved << 1) | carry | stay;
+      // A "**/" takes a component byte by byte; its "/" brings the "**/"
+      // back to where it may end or take another component.
+      next[w] = (moved << 1) | carry | stay | (separator ? inside[w] : 0);
+      nextInside[w] = separator ? 0 : (state[w] | inside[w]) & dirStar_[w];
       carry = moved >> 63;
-      live |= next[w];
+      live |= next[w] | nextInside[w];
     }
     if (live == 0) return false;
     Close(next);
     std::swap(state, next);
+    std::swap(inside, nextInside);
   }
   const std::size_t last = tokens_.size();
   return (state[last / 64] >> (last % 64)) & 1;

@@ -92,4 +92,5 @@ class CExcludePattern {
   std::vector<std::uint64_t> stayAny_;  // tokens that take any byte and stay
   std::vector<std::uint64_t> stayName_; // tokens that take a byte other than "/" and stay
   std::vector<std::uint64_t> empty_;    // tokens that may match nothing
+  std::vector<std::uint64_t> dirStar_;  // the "**/" tokens
 };
