@@ -50,6 +50,10 @@ TEST_F(CommandLineTest, OptionWordsMatchByCaseInsensitivePrefix) {
       {"n", OPT_NOHEADER, DISPLAY_NORMAL},
       {"NOHEAD", OPT_NOHEADER, DISPLAY_NORMAL},
       {"x", 0, DISPLAY_NORMAL},  // a match is always a leading part of a name
+      {"e:*.c", OPT_EXCLUDE, DISPLAY_NORMAL},
+      {"EXCL:vendor/", OPT_EXCLUDE, DISPLAY_NORMAL},
+      {"exclude:a:b", OPT_EXCLUDE, DISPLAY_NORMAL},
+      {"excludes:a", 0, DISPLAY_NORMAL},
       {"v", OPT_VERBOSE, DISPLAY_VERBOSE},
       {"verbose:normal", OPT_VERBOSE, DISPLAY_VERBOSE},  // only display reads a value
       {"d", OPT_DISPLAY, DISPLAY_NORMAL},
@@ -175,6 +179,23 @@ TEST_F(CommandLineTest, MissingPathPrintsHelpAndFails) {
   EXPECT_NE(printed_.find("Syntax:\n"), std::string::npos);
   EXPECT_EQ(printed_.find("Syntax:"), printed_.rfind("Syntax:"));  // printed once
   EXPECT_EQ(g_console.flags, OPT_HELP);
+}
+
+TEST_F(CommandLineTest, ExcludeIsRepeatableAndItsFirstBadValueIsTheUsageError) {
+  ScopedTempDir dir;
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(Parse({dir.path(), "/e:a", "/exclude:b/"}));
+  EXPECT_FALSE(g_console.excludes.empty());
+  EXPECT_EQ(g_console.usageError, "");
+  g_console = CConsole();
+  // The path does not exist either: the usage error is what the run reports.
+  EXPECT_FALSE(Parse({dir.Join("missing"), "/e:a", "/e:!b", "/e:[c", "/s"}));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed_, "");
+  EXPECT_EQ(err, g_console.usageError + "\n");
+  EXPECT_NE(err.find("\"!b\""), std::string::npos);
+  EXPECT_EQ(err.find("[c"), std::string::npos);
+  EXPECT_EQ(g_console.flags, OPT_EXCLUDE | OPT_SUBDIRS);
 }
 
 TEST_F(CommandLineTest, FilePathClearsSubdirs) {
