@@ -246,6 +246,15 @@ void CExcludePattern::BuildQuickTests() {
   while (tail > head && tokens_[tail - 1].isLiteral) --tail;
   for (std::size_t t = tail; t < tokens_.size(); ++t)
     suffix_.push_back(static_cast<char>(tokens_[t].literal));
+  std::string run;
+  for (std::size_t t = head; t < tail; ++t) {
+    if (tokens_[t].isLiteral) {
+      run.push_back(static_cast<char>(tokens_[t].literal));
+      if (run.size() > infix_.size()) infix_ = run;
+    } else {
+      run.clear();
+    }
+  }
 
   fixedLength_ = true;
   fixedDepth_ = wholePath_;
@@ -316,6 +325,13 @@ bool CExcludePattern::EqualBytes(std::string_view text, const std::string& liter
   return true;
 }
 
+bool CExcludePattern::Contains(std::string_view text, const std::string& literal) const {
+  if (!rules_.ignoreCase) return text.find(literal) != std::string_view::npos;
+  for (std::size_t at = 0; at + literal.size() <= text.size(); ++at)
+    if (EqualBytes(text.substr(at), literal)) return true;
+  return false;
+}
+
 bool CExcludePattern::MatchesText(std::string_view text) const {
   if (text.size() < minLength_ || (fixedLength_ && text.size() != minLength_)) return false;
   if (!EqualBytes(text, prefix_)) return false;
@@ -332,6 +348,7 @@ bool CExcludePattern::MatchesText(std::string_view text) const {
     case Middle::kOther:
       break;
   }
+  if (!Contains(middle, infix_)) return false;
   return RunAutomaton(text);
 }
 

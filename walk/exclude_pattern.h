@@ -70,6 +70,7 @@ class CExcludePattern {
   bool RunAutomaton(std::string_view text) const;
   void Close(std::uint64_t* state) const;
   bool EqualBytes(std::string_view text, const std::string& literal) const;
+  bool Contains(std::string_view text, const std::string& literal) const;
 
   CPatternRules rules_;
   bool mustBeDirectory_ = false;
@@ -80,6 +81,7 @@ class CExcludePattern {
   // Quick tests that settle most names without the automaton.
   std::string prefix_;               // the literal bytes the text must start with
   std::string suffix_;               // and end with (after the prefix)
+  std::string infix_;                // the longest literal run between them
   std::size_t minLength_ = 0;        // bytes the text needs at least
   bool fixedLength_ = false;         // no star: exactly minLength_ bytes
   bool fixedDepth_ = false;          // no "**": exactly depth_ separators
