@@ -24,24 +24,29 @@ if ! cmp -s <("$quorrel" "$tree" /s) <("$quorrel" "$tree" /s "${excludes[@]}"); 
 fi
 
 # Runs each command $runs times, alternating them so that the machine's noise
-# falls on both alike, and prints the median seconds of each.
+# falls on both alike, and prints the median wall-clock and processor seconds
+# (user and system, all threads) of each.
 timing=$(mktemp)
 trap 'rm -f "$timing"' EXIT
-plain=() excluded=()
-seconds() {
-  /usr/bin/time -o "$timing" -f '%e' "$@" >/dev/null 2>&1
-  tail -1 "$timing"
+plain=() plainCpu=() excluded=() excludedCpu=()
+measure() {
+  /usr/bin/time -o "$timing" -f '%e %U %S' "$@" >/dev/null 2>&1
+  tail -1 "$timing" | awk '{printf "%s %.2f\n", $1, $2 + $3}'
 }
 "$quorrel" "$tree" /s >/dev/null  # warm the page cache
 for _ in $(seq "$runs"); do
-  plain+=("$(seconds "$quorrel" "$tree" /s)")
-  excluded+=("$(seconds "$quorrel" "$tree" /s "${excludes[@]}")")
+  read -r wall cpu < <(measure "$quorrel" "$tree" /s)
+  plain+=("$wall") plainCpu+=("$cpu")
+  read -r wall cpu < <(measure "$quorrel" "$tree" /s "${excludes[@]}")
+  excluded+=("$wall") excludedCpu+=("$cpu")
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-m0=$(median "${plain[@]}")
-m20=$(median "${excluded[@]}")
+ratio() { awk "BEGIN{printf \"%.2f\", $1 / $2}"; }
+m0=$(median "${plain[@]}") c0=$(median "${plainCpu[@]}")
+m20=$(median "${excluded[@]}") c20=$(median "${excludedCpu[@]}")
 echo "tree: $tree, cores: $(nproc), runs: $runs each, medians"
-printf '%-40s %8s\n' "what" "seconds"
-printf '%-40s %8s\n' "quorrel /s" "$m0"
-printf '%-40s %8s   %s x without patterns\n' "quorrel /s with ${#patterns[@]} /exclude patterns" "$m20" \
-  "$(awk "BEGIN{printf \"%.2f\", $m20 / $m0}")"
+printf '%-40s %8s %12s\n' "what" "seconds" "cpu seconds"
+printf '%-40s %8s %12s\n' "quorrel /s" "$m0" "$c0"
+printf '%-40s %8s %12s   %s x without patterns (cpu: %s x)\n' \
+  "quorrel /s with ${#patterns[@]} /exclude patterns" "$m20" "$c20" "$(ratio "$m20" "$m0")" \
+  "$(ratio "$c20" "$c0")"
