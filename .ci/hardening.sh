@@ -44,9 +44,11 @@ cmake --preset sanitize && cmake --build --preset sanitize &&
 # script with the fuzzer's failing status.
 cmake --preset fuzz && cmake --build --preset fuzz
 runs=build/fuzz/runs
-for target in count_text classify_line command_line; do
-  dictionary=fuzz/c_family.dict
-  [ "$target" = command_line ] && dictionary=fuzz/command_line.dict
+for target in count_text classify_line command_line exclude_pattern; do
+  case $target in
+    command_line | exclude_pattern) dictionary=fuzz/command_line.dict ;;
+    *) dictionary=fuzz/c_family.dict ;;
+  esac
   mkdir -p "$runs/$target" "$runs/findings"
   echo "== fuzz_$target for ${fuzz_seconds}s"
   "build/fuzz/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=10 -max_len=8192 \
