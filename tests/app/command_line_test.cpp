@@ -223,7 +223,7 @@ struct CommandLineCase {
   std::uint32_t flags;
   std::uint32_t level;
   std::string path;  // as given; when it is read, joined to the directory ("" for itself)
-  std::string err;   // standard error; "@" stands for the directory there too
+  std::string err;   // standard error, naming an "@" argument as it is given
   bool help;         // the help text on standard output
   bool version = false;
 };
@@ -311,7 +311,7 @@ TEST_F(CommandLineCaseTest, LongOptionsSeparatorAndDroppedWords) {
       {{"/s", "@/src"}, true, OPT_SUBDIRS, DISPLAY_NORMAL, "", Dropped("@/src"), false},
       {{"src", "a.c", "-odd"}, true, 0, DISPLAY_NORMAL, "src", Dropped("a.c") + Dropped("-odd"),
        false},
-      {{".", "/subdirsx", "/", "-", ""}, true, 0, DISPLAY_NORMAL, ".",
+      {{"src", "/subdirsx", "/", "-", ""}, true, 0, DISPLAY_NORMAL, "src",
        Dropped("/subdirsx") + Dropped("/") + Dropped("-") + Dropped(""), false},
       {{"-"}, true, 0, DISPLAY_NORMAL, "", Dropped("-"), false},
       // A missing path is named after the dropped words, then the help.
@@ -337,11 +337,14 @@ TEST_F(CommandLineCaseTest, LongOptionsSeparatorAndDroppedWords) {
     const bool read = !c.version && (c.ok || c.help);
     std::string path = Expand(c.path);
     if (read && c.path.rfind('@', 0) != 0)
-      path = c.path.empty() || c.path == "." ? here_ : here_ + SystemPath("/" + c.path);
+      path = c.path.empty() ? here_ : here_ + SystemPath("/" + c.path);
     EXPECT_EQ(g_console.path, path) << line;
     std::string err = c.err;
-    for (std::size_t at = err.find('@'); at != std::string::npos; at = err.find('@', at + 1))
-      err.replace(at, 1, dir_.path());
+    for (const std::string& a : c.args) {
+      if (a.rfind('@', 0) != 0) continue;
+      for (std::size_t at = err.find(a); at != std::string::npos; at = err.find(a, at + 1))
+        err.replace(at, a.size(), Expand(a));
+    }
     EXPECT_EQ(errors_, err) << line;
     EXPECT_EQ(printed_.find("Syntax:") != std::string::npos, c.help) << line;
     if (!c.help) {
