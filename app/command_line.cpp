@@ -90,9 +90,10 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
   // Words that change nothing are still named: "quorrel /s ~/src" counts the
   // current directory, and the user should see why.
   for (const char* word : dropped)
-    PrintNotice("\"%s\" ignored: neither an option nor the path (the first argument, or the one "
-                "after --)",
-                word);
+    PrintNotice(
+        "\"%s\" ignored: neither an option nor the path (the first argument, or the one "
+        "after --)",
+        word);
   if (!exists) {
     PrintNotice("\"%s\" does not exist", given.c_str());
     PrintHelp();
