@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/console.h"
-#include "app/string_format.h"
 #include "platform/platform.h"
 
 namespace {
@@ -34,30 +33,28 @@ bool ReadPatternFile(const std::string& path, std::string* text, int* error) {
 }  // namespace
 
 void CConsole::ParseExclude(const std::string& value) {
-  if (!usageError.empty()) return;
   PatternError error = PatternError::kNone;
   if (value.empty() || value[0] != '@') {
     // A pattern given here is read as one line of a pattern file would be,
     // so that it leaves out what the same line leaves out there.
     if (!excludes.Add(TrimTrailingSpaces(value), &error))
-      usageError = StringFormat("quorrel: invalid /exclude pattern \"%s\": %s; %s", value.c_str(),
-                                DescribePatternError(error), kAccepted);
+      UsageError("invalid /exclude pattern \"%s\": %s; %s", value.c_str(),
+                 DescribePatternError(error), kAccepted);
     return;
   }
   const std::string file = value.substr(1);
   std::string text;
   int code = 0;
   if (!ReadPatternFile(file, &text, &code)) {
-    usageError = StringFormat("quorrel: cannot read the /exclude file \"%s\": %s", file.c_str(),
-                              platform::ErrorDescription(code).c_str());
+    UsageError("cannot read the /exclude file \"%s\": %s", file.c_str(),
+               platform::ErrorDescription(code).c_str());
     return;
   }
   for (const CPatternLine& line : ReadPatternLines(text)) {
     if (!excludes.Add(line.pattern, &error)) {
-      usageError = StringFormat("quorrel: invalid /exclude pattern \"%s\" (%s, line %" PRIu64 "): %s; %s",
-                                line.pattern.c_str(), file.c_str(),
-                                static_cast<std::uint64_t>(line.number),
-                                DescribePatternError(error), kAccepted);
+      UsageError("invalid /exclude pattern \"%s\" (%s, line %" PRIu64 "): %s; %s",
+                 line.pattern.c_str(), file.c_str(), static_cast<std::uint64_t>(line.number),
+                 DescribePatternError(error), kAccepted);
       return;
     }
   }
