@@ -41,8 +41,9 @@ TEST(ExcludeEndToEnd, LeftOutDirectoriesAreNeitherEnteredNorHeaded) {
             (std::vector<std::string>{"./", "main.c", "gen/", "gen/keep.c", "src/", "src/app.cpp",
                                       "src/gen/", "src/gen/out.c", "web/", "web/app.js",
                                       "web/app.min.js", "web/vendor.js"}));
-  // Repeated, with a pattern tied to the root, one for files and a "**".
-  EXPECT_EQ(Walk(dir, {"/e:/src/gen", "-exclude:*.min.js", "/EXCL:**/deep"}),
+  // Repeated, in every form, with a pattern tied to the root, one for files
+  // and a "**".
+  EXPECT_EQ(Walk(dir, {"/e:/src/gen", "-exclude:*.min.js", "--EXCL=**/deep"}),
             (std::vector<std::string>{"./", "main.c", "gen/", "gen/keep.c", "src/", "src/app.cpp",
                                       "src/vendor/", "src/vendor/y.c", "vendor/", "vendor/lib.c",
                                       "web/", "web/app.js", "web/vendor.js"}));
