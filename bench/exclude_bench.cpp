@@ -11,11 +11,26 @@
 
 namespace {
 
-const char* const kTwentyPatterns[] = {
-    "node_modules/", "vendor/",         "/build",         "/out/",          "*.min.js",
-    "*.pb.cc",       "*.generated.h",   "third_party/",   "dist/",          "**/testdata/**",
-    "**/__pycache__/", "bazel-*/",      "cmake-build-*/", "docs/**/*.tmp.c", "[Rr]elease-*/",
-    "[Oo]bj/",       "*~.c",            ".#*",            "*_autogen/",     "/target/**/gen/"};
+const char* const kTwentyPatterns[] = {"node_modules/",
+                                       "vendor/",
+                                       "/build",
+                                       "/out/",
+                                       "*.min.js",
+                                       "*.pb.cc",
+                                       "*.generated.h",
+                                       "third_party/",
+                                       "dist/",
+                                       "**/testdata/**",
+                                       "**/__pycache__/",
+                                       "bazel-*/",
+                                       "cmake-build-*/",
+                                       "docs/**/*.tmp.c",
+                                       "[Rr]elease-*/",
+                                       "[Oo]bj/",
+                                       "*~.c",
+                                       ".#*",
+                                       "*_autogen/",
+                                       "/target/**/gen/"};
 
 struct CEntry {
   std::string path;
@@ -29,7 +44,7 @@ struct CEntry {
 std::vector<CEntry> MakeEntries() {
   static const char* const kDirectories[] = {"drivers", "gpu",  "drm",     "amd", "display",
                                              "net",     "core", "include", "fs",  "ext4"};
-  static const char* const kFiles[] = {"dc_link.c", "main.c",  "inode.h",   "super.c",
+  static const char* const kFiles[] = {"dc_link.c", "main.c",   "inode.h",     "super.c",
                                        "dev.c",     "skbuff.h", "amdgpu_vm.c", "Kconfig.c"};
   std::vector<CEntry> entries;
   std::uint32_t state = 1;

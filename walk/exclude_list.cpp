@@ -1,8 +1,7 @@
 // The /exclude patterns of a run and the reading of a pattern file.
 #include "walk/exclude_list.h"
 
-bool CExcludeList::Add(std::string_view pattern, PatternError* error,
-                       const CPatternRules& rules) {
+bool CExcludeList::Add(std::string_view pattern, PatternError* error, const CPatternRules& rules) {
   CExcludePattern compiled;
   if (!compiled.Compile(pattern, rules, error)) return false;
   patterns_.push_back(std::move(compiled));

@@ -34,7 +34,8 @@ constexpr CharacterClass kCharacterClasses[] = {
     {"punct", [](unsigned c) { return IsGraph(c) && !IsAlnum(c); }},
     {"space", [](unsigned c) { return c == ' ' || (c >= '\t' && c <= '\r'); }},
     {"upper", IsUpper},
-    {"xdigit", [](unsigned c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }},
+    {"xdigit",
+     [](unsigned c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }},
 };
 
 // State sets of this many words or fewer live on the stack.

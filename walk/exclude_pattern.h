@@ -2,9 +2,9 @@
 // matched in time bounded by the product of the pattern's and the path's lengths.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
-#include <bitset>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,10 +46,10 @@ class CExcludePattern {
 
  private:
   enum class TokenKind : std::uint8_t {
-    kByte,      // one byte of a set: a literal, "?" or "[...]"
-    kStar,      // "*": any bytes within one component
-    kAnyStar,   // a trailing "**": any bytes, separators included
-    kDirStar,   // "**/": nothing, or whole components each with its "/"
+    kByte,     // one byte of a set: a literal, "?" or "[...]"
+    kStar,     // "*": any bytes within one component
+    kAnyStar,  // a trailing "**": any bytes, separators included
+    kDirStar,  // "**/": nothing, or whole components each with its "/"
   };
   struct Token {
     TokenKind kind;
@@ -79,20 +79,22 @@ class CExcludePattern {
   std::vector<ByteSet> sets_;
 
   // Quick tests that settle most names without the automaton.
-  std::string prefix_;               // the literal bytes the text must start with
-  std::string suffix_;               // and end with (after the prefix)
-  std::string infix_;                // the longest literal run between them
-  std::size_t minLength_ = 0;        // bytes the text needs at least
-  bool fixedLength_ = false;         // no star: exactly minLength_ bytes
-  bool fixedDepth_ = false;          // no "**": exactly depth_ separators
+  std::string prefix_;         // the literal bytes the text must start with
+  std::string suffix_;         // and end with (after the prefix)
+  std::string infix_;          // the longest literal run between them
+  std::size_t minLength_ = 0;  // bytes the text needs at least
+  bool fixedLength_ = false;   // no star: exactly minLength_ bytes
+  bool fixedDepth_ = false;    // no "**": exactly depth_ separators
   std::size_t depth_ = 0;
+  // What stands between the prefix and the suffix: nothing, one star, one
+  // trailing "**", or tokens that only the automaton can judge.
   enum class Middle : std::uint8_t { kNone, kStar, kAnyStar, kOther } middle_ = Middle::kOther;
 
   // The automaton: bit i of a state set means "tokens before i matched".
-  std::size_t words_ = 0;             // 64-bit words per state set
-  std::vector<std::uint64_t> advance_;  // per byte: tokens that take it and move on
-  std::vector<std::uint64_t> stayAny_;  // tokens that take any byte and stay
-  std::vector<std::uint64_t> stayName_; // tokens that take a byte other than "/" and stay
-  std::vector<std::uint64_t> empty_;    // tokens that may match nothing
-  std::vector<std::uint64_t> dirStar_;  // the "**/" tokens
+  std::size_t words_ = 0;                // 64-bit words per state set
+  std::vector<std::uint64_t> advance_;   // per byte: tokens that take it and move on
+  std::vector<std::uint64_t> stayAny_;   // tokens that take any byte and stay
+  std::vector<std::uint64_t> stayName_;  // tokens that take a byte other than "/" and stay
+  std::vector<std::uint64_t> empty_;     // tokens that may match nothing
+  std::vector<std::uint64_t> dirStar_;   // the "**/" tokens
 };

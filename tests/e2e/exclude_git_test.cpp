@@ -18,11 +18,12 @@ namespace {
 // Names chosen to meet the patterns below: letter case, dots, digits, names
 // that are a file in one place and a directory in another, and only files
 // that are counted.
-const char* const kDirectoryNames[] = {"a",   "b",   "ab",    "vendor", "build", "Build", "x1",
-                                       "doc", "gen", "lib.d", "ab.js",  "a.c",   "node_modules"};
-const char* const kFileNames[] = {"a.c",     "b.h",    "ab.js",    "x.min.js", "Foo.java",
-                                  "main.cpp", "1.c",   "A.C",      "vendor.c", "build.h",
-                                  "t_a.php", "doc.cs", "ab.hxx"};
+const char* const kDirectoryNames[] = {"a",     "b",   "ab",          "vendor", "build",
+                                       "Build", "x1",  "doc",         "gen",    "lib.d",
+                                       "ab.js", "a.c", "node_modules"};
+const char* const kFileNames[] = {"a.c",      "b.h",    "ab.js", "x.min.js", "Foo.java",
+                                  "main.cpp", "1.c",    "A.C",   "vendor.c", "build.h",
+                                  "t_a.php",  "doc.cs", "ab.hxx"};
 
 // A small generator whose sequence is the same with every standard library.
 class CRandom {
@@ -115,7 +116,8 @@ std::vector<std::string> Expected(const CTree& tree, const std::set<std::string>
   return expected;
 }
 
-std::vector<std::string> Walked(const ScopedTempDir& root, const std::vector<std::string>& options) {
+std::vector<std::string> Walked(const ScopedTempDir& root,
+                                const std::vector<std::string>& options) {
   std::vector<std::string> args = {root.path(), "/s", "/v"};
   args.insert(args.end(), options.begin(), options.end());
   RunResult r = RunQuorrel(args);
@@ -127,6 +129,7 @@ std::vector<std::string> Walked(const ScopedTempDir& root, const std::vector<std
 }
 
 // Each pattern alone, then all of them together from a pattern file.
+// clang-format off
 const char* const kPatterns[] = {
     // Names at any depth, files and directories.
     "a", "ab.js", "vendor", "Build", "A.C", "lib.d", "a.c   ",
@@ -145,6 +148,7 @@ const char* const kPatterns[] = {
     // Escapes.
     "\\a.c", "a.c\\ ", "\\#a",
 };
+// clang-format on
 
 class ExcludeAgainstGit : public ::testing::TestWithParam<std::uint32_t> {};
 

@@ -13,9 +13,9 @@ namespace {
 
 // A tree with vendored, generated and minified code beside its own.
 void MakeProjectTree(const ScopedTempDir& dir) {
-  for (const char* name : {"main.c", "vendor/lib.c", "vendor/deep/x.h", "src/app.cpp",
-                           "src/vendor/y.c", "src/gen/out.c", "gen/keep.c", "web/app.js",
-                           "web/app.min.js", "web/vendor.js"})
+  for (const char* name :
+       {"main.c", "vendor/lib.c", "vendor/deep/x.h", "src/app.cpp", "src/vendor/y.c",
+        "src/gen/out.c", "gen/keep.c", "web/app.js", "web/app.min.js", "web/vendor.js"})
     WriteFile(dir.Join(SystemPath(name)), "int x;\n");
 }
 
@@ -31,9 +31,9 @@ TEST(ExcludeEndToEnd, LeftOutDirectoriesAreNeitherEnteredNorHeaded) {
   ScopedTempDir dir;
   MakeProjectTree(dir);
   const std::vector<std::string> all = {
-      "./",          "main.c",      "gen/",       "gen/keep.c",     "src/",
-      "src/app.cpp", "src/gen/",    "src/gen/out.c", "src/vendor/", "src/vendor/y.c",
-      "vendor/",     "vendor/lib.c", "vendor/deep/", "vendor/deep/x.h", "web/",
+      "./",          "main.c",         "gen/",          "gen/keep.c",      "src/",
+      "src/app.cpp", "src/gen/",       "src/gen/out.c", "src/vendor/",     "src/vendor/y.c",
+      "vendor/",     "vendor/lib.c",   "vendor/deep/",  "vendor/deep/x.h", "web/",
       "web/app.js",  "web/app.min.js", "web/vendor.js"};
   EXPECT_EQ(Walk(dir, {}), all);
   // A name without "/" matches at any depth; a trailing "/" only directories.
@@ -67,8 +67,8 @@ TEST(ExcludeEndToEnd, PatternsComeFromAFileReadLikeAGitIgnoreFile) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(WalkedEntries(r.out, dir.path()),
-            (std::vector<std::string>{"./", "main.c", "src/", "src/app.cpp", "web/",
-                                      "web/app.js", "web/vendor.js"}));
+            (std::vector<std::string>{"./", "main.c", "src/", "src/app.cpp", "web/", "web/app.js",
+                                      "web/vendor.js"}));
 }
 
 TEST(ExcludeEndToEnd, UnusableValuesAreTheUsageError) {
@@ -80,8 +80,7 @@ TEST(ExcludeEndToEnd, UnusableValuesAreTheUsageError) {
     std::vector<std::string> args;
     std::string message;  // the whole line on standard error
   } cases[] = {
-      {{"/exclude"},
-       "quorrel: invalid /exclude pattern \"\": it has no name to match"},
+      {{"/exclude"}, "quorrel: invalid /exclude pattern \"\": it has no name to match"},
       {{"/e:"}, "quorrel: invalid /exclude pattern \"\": it has no name to match"},
       {{"/e:/"}, "quorrel: invalid /exclude pattern \"/\": it has no name to match"},
       {{"/e:!vendor"},

@@ -12,11 +12,11 @@ namespace {
 
 TEST(WindowsExclude, CaseIsIgnoredAndBackslashesSeparate) {
   ScopedTempDir dir;
-  for (const char* name : {"Main.C", "Src\\Gen\\out.c", "src2\\lib\\Keep.cpp", "src2\\lib\\x.JS",
-                           "Vendor\\v.c"})
+  for (const char* name :
+       {"Main.C", "Src\\Gen\\out.c", "src2\\lib\\Keep.cpp", "src2\\lib\\x.JS", "Vendor\\v.c"})
     WriteFile(dir.Join(name), "int x;\n");
-  RunResult r = RunQuorrel({dir.path(), "/s", "/v", "/exclude:SRC\\gen", "/e:*.js",
-                            "/e:vendor/", "/e:\\main.c"});
+  RunResult r = RunQuorrel(
+      {dir.path(), "/s", "/v", "/exclude:SRC\\gen", "/e:*.js", "/e:vendor/", "/e:\\main.c"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(WalkedEntries(r.out, dir.path()),

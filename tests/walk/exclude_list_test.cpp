@@ -48,9 +48,9 @@ TEST(ExcludeListTest, TrimsTrailingSpacesUnlessEscaped) {
     const char* windows;
   } cases[] = {
       {"a  ", "a", "a"},
-      {"a\\  ", "a\\ ", "a\\"},     // where "\" separates it escapes nothing
-      {"a \\", "a \\", "a \\"},     // a lone backslash at the end keeps the line
-      {"a\\\\ ", "a\\\\", "a\\\\"}, // an escaped backslash, then a space
+      {"a\\  ", "a\\ ", "a\\"},        // where "\" separates it escapes nothing
+      {"a \\", "a \\", "a \\"},        // a lone backslash at the end keeps the line
+      {"a\\\\ ", "a\\\\", "a\\\\"},    // an escaped backslash, then a space
       {"a\tb\t", "a\tb\t", "a\tb\t"},  // only blanks are trimmed, as git trims
       {"   ", "", ""},
   };

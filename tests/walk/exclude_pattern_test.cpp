@@ -78,7 +78,7 @@ TEST(ExcludePatternTest, MatchesAsGitIgnoreDoes) {
       {"**/x/**/*.c", "p/x/q/r/s.c", false, true},
       {"**", "a/b/c", false, true},
       {"/**", "a/b/c", false, true},
-      {"a/***/b", "a/x/y/b", false, true},   // three stars are "**" too
+      {"a/***/b", "a/x/y/b", false, true},  // three stars are "**" too
       {"**/**/**/b", "b", false, true},
       {"**/**/**/b", "x/y/b", false, true},
       // Stars that are not a whole component stay within one.
@@ -112,8 +112,7 @@ TEST(ExcludePatternTest, MatchesAsGitIgnoreDoes) {
       {"*.C", "a.c", false, false},
   };
   for (const MatchCase& c : cases)
-    EXPECT_EQ(Match(c.pattern, c.path, c.isDirectory), c.matches)
-        << c.pattern << " on " << c.path;
+    EXPECT_EQ(Match(c.pattern, c.path, c.isDirectory), c.matches) << c.pattern << " on " << c.path;
 }
 
 TEST(ExcludePatternTest, WindowsRulesIgnoreCaseAndTakeBothSeparators) {

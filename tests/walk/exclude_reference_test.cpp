@@ -125,9 +125,9 @@ class CRandom {
 };
 
 TEST(ExcludeReferenceTest, AgreesWithAPlainBacktrackingMatcher) {
-  const char* const kPieces[] = {"a",  "b",    "/",     "*",    "**",  "?",    "[ab]",
-                                 "[!a]", "[^b]", "[a-b]", "\\a",  "**/", "/**",  "/**/",
-                                 "ab", "[]a]", "\\*",  "*a",  "b*"};
+  const char* const kPieces[] = {"a",    "b",    "/",     "*",   "**",  "?",   "[ab]",
+                                 "[!a]", "[^b]", "[a-b]", "\\a", "**/", "/**", "/**/",
+                                 "ab",   "[]a]", "\\*",   "*a",  "b*"};
   const char* const kComponents[] = {"a", "b", "ab", "ba", "aa", "*", "]", "bab"};
   CRandom random;
   int compared = 0;
@@ -135,7 +135,8 @@ TEST(ExcludeReferenceTest, AgreesWithAPlainBacktrackingMatcher) {
     std::string pattern;
     for (std::size_t n = 1 + random.Below(6); n > 0; --n) pattern += kPieces[random.Below(19)];
     std::string path = kComponents[random.Below(8)];
-    for (std::size_t n = random.Below(4); n > 0; --n) path += std::string("/") + kComponents[random.Below(8)];
+    for (std::size_t n = random.Below(4); n > 0; --n)
+      path += std::string("/") + kComponents[random.Below(8)];
     const bool isDirectory = random.Below(2) == 0;
 
     CExcludePattern compiled;
@@ -144,8 +145,8 @@ TEST(ExcludeReferenceTest, AgreesWithAPlainBacktrackingMatcher) {
     std::size_t depth = 0;
     for (char c : path) depth += c == '/';
     const std::size_t slash = path.rfind('/');
-    const bool ours = compiled.Matches(path, slash == std::string::npos ? 0 : slash + 1, depth,
-                                       isDirectory);
+    const bool ours =
+        compiled.Matches(path, slash == std::string::npos ? 0 : slash + 1, depth, isDirectory);
     ASSERT_EQ(ours, Reference(pattern, path, isDirectory))
         << "pattern " << pattern << " on " << path << (isDirectory ? " (directory)" : "");
     ++compared;
