@@ -87,7 +87,7 @@ bool CExcludePattern::Compile(std::string_view text, const CPatternRules& rules,
   }
   if (!Parse(pattern, error)) return false;
   BuildQuickTests();
-  BuildAutomaton();
+  if (middle_ == Middle::kOther) BuildAutomaton();
   return true;
 }
 
