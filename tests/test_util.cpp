@@ -34,7 +34,12 @@ ScopedTempDir::~ScopedTempDir() {
   }
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(path_, ec);
-  if (ec) std::system(("chmod -R u+rwx '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'").c_str());
+  if (ec) {
+    // The last resort; a directory it cannot remove either harms no later test.
+    const int status =
+        std::system(("chmod -R u+rwx '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'").c_str());
+    static_cast<void>(status);
+  }
 }
 
 std::string ScopedTempDir::Join(const std::string& relative) const {
