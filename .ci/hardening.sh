@@ -81,7 +81,8 @@ for options in "/s /v" "/s"; do
     echo "hardening.sh: the ThreadSanitizer build prints otherwise with $options" >&2
     exit 1
   fi
-  echo "hardening.sh: $options, $(grep 'file(s) processed' "$scratch/tsan.out" | tail -n 1): as the plain build"
+  files=$(grep 'file(s) processed' "$scratch/tsan.out" | tail -n 1 | cut -d ' ' -f 1)
+  echo "hardening.sh: $options over $files files: the same output as the plain build"
 done
 step_done "ThreadSanitizer"
 
