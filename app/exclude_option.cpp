@@ -1,6 +1,9 @@
 // The value of /exclude: one pattern, or "@FILE" for the patterns of a file.
+#include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <memory>
+#include <thread>
 
 #include "app/console.h"
 #include "platform/platform.h"
@@ -22,6 +25,12 @@ bool ReadPatternFile(const std::string& path, std::string* text, int* error) {
   for (;;) {
     const std::int64_t got = file.Read(buffer.get(), kChunk);
     if (got == 0) return true;
+    if (got < 0 && file.error() == EAGAIN) {
+      // A pipe, such as the shell's "<(...)", whose writer has not written
+      // yet: files are opened without blocking, so wait here instead.
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
     if (got < 0) {
       *error = file.error();
       return false;
