@@ -1,10 +1,9 @@
-// The run sequence: options, banner, the walk, and the global summary.
-#include <cinttypes>
-
+// The run sequence: options, then the walk, shown by the reporter the
+// options pick.
 #include "app/console.h"
 #include "platform/platform.h"
+#include "report/text_reporter.h"
 #include "walk/process_path.h"
-#include "walk/report.h"
 
 int QuorrelMain(int argc, const char* const* argv) {
   platform::InitStandardStreams();
@@ -13,16 +12,7 @@ int QuorrelMain(int argc, const char* const* argv) {
     g_console.PrintHelp();
     return 0;
   }
-  g_console.PrintBanner();
-  if (g_console.displayLevel == DISPLAY_VERBOSE) {
-    g_console.Print("Verbose mode enabled.\n");
-    if (g_console.flags & OPT_NOHEADER) g_console.Print("Header files not parsed.\n");
-    if (g_console.flags & OPT_SUBDIRS) g_console.Print("Processing files in sub-directories.\n");
-  }
-  g_console.Print("\n");
-  CLineStats totals;
-  ProcessPath(g_console.path.c_str(), totals);
-  PrintStats("Global Summary", totals);
-  g_console.Print("%" PRId64 " file(s) processed.\n\nDone.\n", totals.files);
+  CTextReporter reporter;
+  ProcessPath(g_console.path.c_str(), reporter);
   return 0;
 }
