@@ -18,6 +18,7 @@ struct OptionEntry {
 constexpr OptionEntry kOptionTable[] = {
     {"help", OPT_HELP},       {"?", OPT_HELP},          {"noheader", OPT_NOHEADER},
     {"subdirs", OPT_SUBDIRS}, {"display", OPT_DISPLAY}, {"verbose", OPT_VERBOSE},
+    {"format", OPT_FORMAT},   {"languages", OPT_LANGUAGES},
 };
 
 struct DisplayModeEntry {
@@ -28,6 +29,17 @@ struct DisplayModeEntry {
 constexpr DisplayModeEntry kDisplayModeTable[] = {
     {"normal", DISPLAY_NORMAL},
     {"verbose", DISPLAY_VERBOSE},
+};
+
+struct FormatEntry {
+  const char* name;
+  std::uint32_t format;
+};
+
+constexpr FormatEntry kFormatTable[] = {
+    {"text", FORMAT_TEXT},
+    {"json", FORMAT_JSON},
+    {"csv", FORMAT_CSV},
 };
 
 }  // namespace
@@ -44,8 +56,18 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
       path = arg;
     }
   }
+  if (!usageError.empty()) {
+    PrintUsageError(usageError);
+    return false;
+  }
+  const std::string given = path;
   if (!ValidatePath()) {
-    PrintHelp();
+    // A program reading a document gets one line that it can show, not
+    // the help text in place of the document.
+    if (format != FORMAT_TEXT)
+      PrintUsageError("quorrel: \"" + given + "\" does not exist");
+    else
+      PrintHelp();
     return false;
   }
   return true;
@@ -65,6 +87,7 @@ bool CConsole::ParseOption(const char* text) {
     if (std::strlen(entry.name) < word.size()) continue;
     if (!EqualPrefixNoCase(entry.name, word.c_str(), word.size())) continue;
     if (entry.flag == OPT_DISPLAY) ParseDisplayMode(value);
+    if (entry.flag == OPT_FORMAT) ParseFormat(value);
     if (entry.flag == OPT_VERBOSE) displayLevel = DISPLAY_VERBOSE;
     flags |= entry.flag;
     return true;
@@ -81,6 +104,21 @@ void CConsole::ParseDisplayMode(const std::string& value) {
       return;
     }
   }
+}
+
+void CConsole::ParseFormat(const std::string& value) {
+  // Any leading part of a name, of one character or more, names it; unlike
+  // the display modes, nothing else does.
+  if (!value.empty()) {
+    for (const FormatEntry& entry : kFormatTable) {
+      if (value.size() > std::strlen(entry.name)) continue;
+      if (!EqualPrefixNoCase(entry.name, value.c_str(), value.size())) continue;
+      format = entry.format;
+      return;
+    }
+  }
+  if (usageError.empty())
+    usageError = "quorrel: unknown format \"" + value + "\"; the formats are text, json and csv";
 }
 
 bool CConsole::ValidatePath() {

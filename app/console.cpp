@@ -10,10 +10,14 @@
 
 CConsole g_console;
 
-void CConsole::Write(bool toError, std::string text) {
+void CConsole::Convert(std::string& text) {
   // The conversion works in place over the text and its terminator.
   if (!platform::CharToOemBuffA(text.data(), static_cast<std::uint32_t>(text.size() + 1)))
     throw CHResultError(HResultFromWin32(platform::GetLastError()));
+}
+
+void CConsole::Write(bool toError, std::string text) {
+  Convert(text);
   if (toError) {
     // The line feeds around an error message keep it on a line of its own,
     // even right after a run of progress dots.
@@ -62,4 +66,11 @@ void CConsole::PrintText(const char* text) {
     throw CHResultError(E_OUTOFMEMORY);
   }
   Write(false, std::move(copy));
+}
+
+void CConsole::PrintUsageError(const std::string& line) {
+  std::string text = line;
+  Convert(text);
+  text.push_back('\n');
+  platform::WriteStderr(text.data(), text.size());
 }

@@ -11,10 +11,17 @@ inline constexpr std::uint32_t OPT_NOHEADER = 2;
 inline constexpr std::uint32_t OPT_SUBDIRS = 4;
 inline constexpr std::uint32_t OPT_DISPLAY = 8;
 inline constexpr std::uint32_t OPT_VERBOSE = 16;
+inline constexpr std::uint32_t OPT_FORMAT = 32;
+inline constexpr std::uint32_t OPT_LANGUAGES = 64;
 
 // The display levels: a message is shown when `displayLevel` is at least its level.
 inline constexpr std::uint32_t DISPLAY_NORMAL = 1;
 inline constexpr std::uint32_t DISPLAY_VERBOSE = 2;
+
+// The output formats: text for a person, or a document for a program.
+inline constexpr std::uint32_t FORMAT_TEXT = 0;
+inline constexpr std::uint32_t FORMAT_JSON = 1;
+inline constexpr std::uint32_t FORMAT_CSV = 2;
 
 // The settings of the run and every console output; one instance, g_console.
 class CConsole {
@@ -29,6 +36,9 @@ class CConsole {
   bool ParseOption(const char* word);
   // Sets the display level from the value of the display option.
   void ParseDisplayMode(const std::string& value);
+  // Sets the output format from the value of the format option, or notes
+  // the usage error of a value that names no format.
+  void ParseFormat(const std::string& value);
   // Resolves `path` against the current directory; false when it does not exist.
   bool ValidatePath();
 
@@ -41,6 +51,9 @@ class CConsole {
   void PrintError(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Writes `text` to standard output literally.
   void PrintText(const char* text);
+  // Writes `line` and a line feed to standard error: the one line of a
+  // usage error.
+  void PrintUsageError(const std::string& line);
 
   // Writes the four banner lines.
   void PrintBanner();
@@ -50,12 +63,18 @@ class CConsole {
   std::string path;
   std::uint32_t displayLevel = DISPLAY_NORMAL;
   std::uint32_t flags = 0;
+  std::uint32_t format = FORMAT_TEXT;
+  // The line that ends the run as a usage error, once an option cannot be
+  // used; empty while every option can.
+  std::string usageError;
 
  private:
   // Formats and writes a message of `level` unless the display level hides it.
   void PrintV(std::uint32_t level, bool toError, const char* format, va_list args);
   // Converts `text` and writes it to standard output or standard error.
   void Write(bool toError, std::string text);
+  // Converts `text` in place for the console.
+  static void Convert(std::string& text);
 };
 
 // The one application object of the process.

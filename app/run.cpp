@@ -1,9 +1,29 @@
-// The run sequence: options, then the walk, shown by the reporter the
+// The run sequence: options, then the walk, shown by the reporter that the
 // options pick.
+#include <memory>
+
 #include "app/console.h"
 #include "platform/platform.h"
+#include "report/csv_reporter.h"
+#include "report/json_reporter.h"
+#include "report/progress_reporter.h"
 #include "report/text_reporter.h"
 #include "walk/process_path.h"
+
+namespace {
+
+std::unique_ptr<CReporter> MakeReporter(std::uint32_t format) {
+  switch (format) {
+    case FORMAT_JSON:
+      return std::make_unique<CJsonReporter>();
+    case FORMAT_CSV:
+      return std::make_unique<CCsvReporter>();
+    default:
+      return std::make_unique<CTextReporter>();
+  }
+}
+
+}  // namespace
 
 int QuorrelMain(int argc, const char* const* argv) {
   platform::InitStandardStreams();
@@ -12,7 +32,18 @@ int QuorrelMain(int argc, const char* const* argv) {
     g_console.PrintHelp();
     return 0;
   }
-  CTextReporter reporter;
-  ProcessPath(g_console.path.c_str(), reporter);
+  std::unique_ptr<CReporter> reporter = MakeReporter(g_console.format);
+  if (g_console.format == FORMAT_TEXT) {
+    ProcessPath(g_console.path.c_str(), *reporter);
+    return 0;
+  }
+  // A document is bytes, whatever the system does to text.
+  platform::SetBinaryStdout();
+  if (platform::StderrIsTerminal()) {
+    CProgressReporter progress(*reporter);
+    ProcessPath(g_console.path.c_str(), progress);
+  } else {
+    ProcessPath(g_console.path.c_str(), *reporter);
+  }
   return 0;
 }

@@ -1,0 +1,44 @@
+// Shows a run as CSV, one row per counted file.
+#include "report/csv_reporter.h"
+
+#include <cinttypes>
+
+#include "app/console.h"
+#include "app/string_format.h"
+#include "report/utf8.h"
+
+// RFC 4180 ends every record with CR LF.
+constexpr char kRecordEnd[] = "\r\n";
+
+std::string QuoteCsvField(const std::string& field) {
+  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+  std::string quoted = "\"";
+  for (char c : field) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+void CCsvReporter::RunStarted(const std::string& /*path*/) {
+  out_.Append("path,language,bytes,characters,lines,code,directives,comments,emptyComments,empty");
+  out_.Append(kRecordEnd);
+}
+
+void CCsvReporter::FileCounted(const std::string& path, const std::string& /*name*/,
+                               SourceLanguage language, const CLineStats& stats) {
+  out_.Append(QuoteCsvField(MakeDocumentName(path).text));
+  out_.Append(StringFormat(",%s,%" PRId64 ",%" PRId64 ",%" PRId64 ",%" PRId64 ",%" PRId64
+                           ",%" PRId64 ",%" PRId64 ",%" PRId64 "%s",
+                           kLanguageNames[language], stats.bytes, stats.characters, stats.lines,
+                           stats.codeLines - stats.directiveLines, stats.directiveLines,
+                           stats.commentLines, stats.emptyCommentLines, stats.emptyLines,
+                           kRecordEnd));
+}
+
+void CCsvReporter::FileFailed(const std::string& path, const std::string& message) {
+  g_console.PrintError("%s: %s", path.c_str(), message.c_str());
+}
+
+void CCsvReporter::RunFinished(const CRunTotals& /*totals*/) { out_.Flush(); }
