@@ -17,6 +17,8 @@ command -v groff >/dev/null || need+=(groff-base)
 command -v man >/dev/null || need+=(man-db)
 command -v file >/dev/null || need+=(file)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
+[ -f /usr/include/rapidjson/writer.h ] || need+=(rapidjson-dev)
+/usr/bin/python3 -c 'import jsonschema' 2>/dev/null || need+=(python3-jsonschema)
 if [ ${#need[@]} -gt 0 ]; then
   apt-get update -q
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
@@ -54,12 +56,13 @@ expect_files() {
   [ "$got" = "$2" ] || fail "$1 holds"$'\n'"$got"$'\n'"instead of"$'\n'"$2"
 }
 
-# cmake --install puts the program, the manual page and the copyright file
-# under the prefix, and nothing else.
+# cmake --install puts the program, the manual page, the schema and the
+# copyright file under the prefix, and nothing else.
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 expect_files "$scratch/prefix" "bin/quorrel
 share/doc/quorrel/copyright
-share/man/man1/quorrel.1"
+share/man/man1/quorrel.1
+share/quorrel/quorrel.schema.json"
 
 # The package.
 rm -rf "$build/package"
@@ -97,7 +100,8 @@ files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||
 [ "$files" = "usr/bin/quorrel
 usr/share/doc/quorrel/changelog.gz
 usr/share/doc/quorrel/copyright
-usr/share/man/man1/quorrel.1.gz" ] || fail "unexpected package contents:"$'\n'"$files"
+usr/share/man/man1/quorrel.1.gz
+usr/share/quorrel/quorrel.schema.json" ] || fail "unexpected package contents:"$'\n'"$files"
 
 # Unpack into a scratch root and run what a user would get.
 root="$scratch/root"
@@ -107,6 +111,8 @@ file "$installed"
 file "$installed" | grep -q 'ELF .*, stripped' || fail "the packaged program is not a stripped ELF file"
 cmp -s "$root/usr/share/doc/quorrel/copyright" packaging/copyright ||
   fail "the packaged copyright file differs from packaging/copyright"
+cmp -s "$root/usr/share/quorrel/quorrel.schema.json" man/quorrel.schema.json ||
+  fail "the packaged schema differs from man/quorrel.schema.json"
 zcat "$root/usr/share/man/man1/quorrel.1.gz" | cmp -s - man/quorrel.1 ||
   fail "the packaged manual page differs from man/quorrel.1"
 out=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/quorrel.1.gz" 2>&1 >/dev/null) ||
@@ -124,4 +130,15 @@ head -n 1 "$scratch/installed.out" | grep -qx "Quorrel - Version [0-9]*\.[0-9]* 
 cmp -s "$scratch/installed.out" "$scratch/built.out" ||
   fail "the packaged program prints other output than $build/quorrel"
 cat "$scratch/installed.out"
+
+# The packaged program's JSON document meets the packaged schema.
+"$installed" examples/demo /s /format:json >"$scratch/installed.json" ||
+  fail "the packaged program failed on examples/demo /format:json"
+/usr/bin/python3 - "$root/usr/share/quorrel/quorrel.schema.json" "$scratch/installed.json" <<'PY' ||
+import json, sys, jsonschema
+schema = json.load(open(sys.argv[1]))
+jsonschema.Draft202012Validator.check_schema(schema)
+jsonschema.Draft202012Validator(schema).validate(json.load(open(sys.argv[2])))
+PY
+  fail "the packaged program's JSON document does not meet the packaged schema"
 echo "package.sh: $deb is good"

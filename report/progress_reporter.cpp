@@ -13,10 +13,7 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
 }  // namespace
 
-void CProgressReporter::RunStarted(const std::string& path) {
-  inner_.RunStarted(path);
-  lastDrawn_ = std::chrono::steady_clock::now();
-}
+void CProgressReporter::RunStarted(const std::string& path) { inner_.RunStarted(path); }
 
 void CProgressReporter::DirectoryStarted(const std::string& path) {
   ++directories_;
@@ -46,12 +43,14 @@ void CProgressReporter::RunFinished(const CRunTotals& totals) {
   inner_.RunFinished(totals);
 }
 
+// The first event draws the line at once, so a person sees the run start.
 void CProgressReporter::Tick() {
   const auto now = std::chrono::steady_clock::now();
-  if (now - lastDrawn_ < kRedrawInterval) return;
+  if (drawn_ && now - lastDrawn_ < kRedrawInterval) return;
+  drawn_ = true;
   lastDrawn_ = now;
   const std::string line = StringFormat(
-      "%" PRId64 " directories, %" PRId64 " files, %s", directories_, files_,
+      "quorrel: %" PRId64 " directories, %" PRId64 " files, %s", directories_, files_,
       FormatSize(bytes_).c_str());
   // The new line covers the old one, and blanks what is left of it.
   std::string text = "\r" + line;

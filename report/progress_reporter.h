@@ -32,6 +32,7 @@ class CProgressReporter : public CReporter {
   std::int64_t directories_ = 0;
   std::int64_t files_ = 0;
   std::int64_t bytes_ = 0;
+  bool drawn_ = false;
   std::chrono::steady_clock::time_point lastDrawn_{};
   std::size_t shown_ = 0;  // the length of the line on the screen
 };

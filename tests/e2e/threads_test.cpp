@@ -40,7 +40,7 @@ TEST(ThreadsEndToEnd, OneThreadAndManyPrintTheSame) {
   WriteFile(program, ReadWholeFile(QUORREL_BINARY));
   ASSERT_EQ(chmod(program.c_str(), 0755), 0);
 
-  for (const char* options : {"/s", "/s /v", "/s /v /n"}) {
+  for (const char* options : {"/s", "/s /v", "/s /v /n", "/s /l", "/s /f:json", "/s /f:csv"}) {
     std::string args = "'" + tree + "' " + options;
     RunResult one = RunMerged(program, "0", args);
     RunResult many = RunMerged(program, "", args);
