@@ -8,8 +8,21 @@
 
 #include "e2e_util.h"
 #include "test_util.h"
+#if defined(_WIN32)
+#include "test_util_win32.h"
+#endif
 
 namespace {
+
+// Runs quorrel for a document, whose bytes no text mode changes: on Windows
+// too a line feed stays a line feed and CR LF stays CR LF.
+RunResult RunForDocument(const std::vector<std::string>& args) {
+#if defined(_WIN32)
+  return RunProgramRaw(QUORREL_BINARY, args);
+#else
+  return RunQuorrel(args);
+#endif
+}
 
 // Returns `text` as a JSON string, for paths of the system (backslashes on
 // Windows).
@@ -58,7 +71,7 @@ TEST(FormatEndToEnd, JsonDocumentToTheByte) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{root, "/s", "/format:json"}, {root, "/f:J", "/v", "/s", "/l"},
         {root, "/s", "-FORMAT:js", "/d:verbose"}}) {
-    RunResult r = RunQuorrel(args);
+    RunResult r = RunForDocument(args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, expected) << args[2];
@@ -73,13 +86,13 @@ TEST(FormatEndToEnd, CsvRowsToTheByte) {
       dir.Join("a.c") + ",C,26,23,3,1,1,0,0,1\r\n" + dir.Join(SystemPath("sub/b.h")) +
       ",C/C++ Header,6,4,2,0,0,0,2,0\r\n";
   for (const char* option : {"/format:csv", "/f:c", "-F:CSV"}) {
-    RunResult r = RunQuorrel({dir.path(), "/s", option, "/v"});
+    RunResult r = RunForDocument({dir.path(), "/s", option, "/v"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, expected) << option;
   }
   // A tree without source files is the header alone.
-  RunResult none = RunQuorrel({dir.Join("readme.txt"), "/format:csv"});
+  RunResult none = RunForDocument({dir.Join("readme.txt"), "/format:csv"});
   EXPECT_EQ(none.out, expected.substr(0, expected.find("\r\n") + 2));
 }
 
@@ -139,6 +152,20 @@ TEST(FormatEndToEnd, UsageErrorsWriteOneLineAndNothingElse) {
   EXPECT_EQ(text.out, kBanner + kSyntax);
   EXPECT_EQ(text.err, "");
 }
+
+#if defined(_WIN32)
+// Names come in the ANSI code page (1252 here, where é is 0xE9) and go into
+// the documents as UTF-8, which needs no pathBytes.
+TEST(FormatEndToEnd, AnsiNamesBecomeUtf8) {
+  ScopedTempDir dir;
+  WriteFile(dir.Join("caf\xE9.c"), "a;\n");
+  RunResult json = RunForDocument({dir.path(), "/f:json"});
+  EXPECT_NE(json.out.find("\"name\":\"caf\xC3\xA9.c\""), std::string::npos) << json.out;
+  EXPECT_EQ(json.out.find("pathBytes"), std::string::npos);
+  RunResult csv = RunForDocument({dir.path(), "/f:csv"});
+  EXPECT_NE(csv.out.find("caf\xC3\xA9.c,C,3,2,1,1,0,0,0,0\r\n"), std::string::npos) << csv.out;
+}
+#endif
 
 #if !defined(_WIN32)  // Debian's Python, names that are not text, and permission bits
 
