@@ -1,8 +1,11 @@
 // End-to-end tests of the machine formats and the language table: whole
 // documents to the byte, odd names, usage errors, and the schema.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -289,6 +292,47 @@ TEST(FormatEndToEnd, SchemaTakesRealDocumentsAndRefusesBrokenOnes) {
                                        R"(/sub/locked.c","message":"Permission denied"}],"count":1,)"),
               std::string::npos);
   }
+}
+
+// An entry whose path does not fit, a file or a sub-directory, is an error
+// of the directory that lists it.
+TEST(FormatEndToEnd, PathsThatDoNotFitAreErrorsOfTheirDirectory) {
+  ScopedTempDir dir;
+  // A directory whose path comes near the limit of 4096 bytes, holding a
+  // file that fits and a file and a directory that do not.
+  std::string near = dir.path();
+  while (near.size() < 3850) near += "/" + std::string(200, 'd');
+  MakeDirs(near);
+  WriteFile(near + "/ok.c", "a;\n");
+  // Made relative to the directory: their own paths are too long to name.
+  const int fd = open(near.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  const int file = openat(fd, (std::string(250, 'f') + ".c").c_str(), O_WRONLY | O_CREAT, 0644);
+  EXPECT_GE(file, 0);
+  close(file);
+  EXPECT_EQ(mkdirat(fd, std::string(250, 's').c_str(), 0755), 0);
+  close(fd);
+  const std::string json = dir.Join("out.json");
+  RunResult r = RunQuorrel({dir.path(), "/s", "/f:json"}, StdoutTo(json));
+  ASSERT_EQ(r.status, 0);
+  const std::string script = R"(
+import json, sys, jsonschema
+schema = json.load(open(sys.argv[1]))
+doc = json.load(open(sys.argv[2]))
+jsonschema.Draft202012Validator(schema).validate(doc)
+for d in doc['directories']:
+    for e in d['errors']:
+        assert e['path'].startswith(d['path'] + '/') and e['message'] == 'File name too long', e
+        print(len(d['files']), len(e['path']) - len(d['path']))
+)";
+  RunResult check =
+      RunPython(script, {std::string(QUORREL_SOURCE_DIR) + "/man/quorrel.schema.json", json});
+  EXPECT_EQ(check.status, 0) << check.err;
+  // Both errors stand in the directory with its one file, their paths cut
+  // to the longest a path can be.
+  const std::string line = "1 " + std::to_string(4095 - near.size()) + "\n";
+  EXPECT_EQ(check.out, line + line);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 4) << r.err;
 }
 
 TEST(FormatEndToEnd, ClosedOrFullOutputsEndQuietly) {
