@@ -1,8 +1,11 @@
-// The command line: option words by case-insensitive prefix, and the path to
-// process resolved against the current directory.
+// The command line: option words by case-insensitive prefix, in their "/",
+// "-" and "--" forms, and the path to process resolved against the current
+// directory.
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/ascii.h"
 #include "app/console.h"
@@ -45,32 +48,81 @@ constexpr FormatEntry kFormatTable[] = {
 }  // namespace
 
 bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
+  std::vector<const char*> dropped;
+  bool pathGiven = false;
+  // The index of the "--" that ended the options; 0 while they go on.
+  int optionsEnd = 0;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (arg[0] == '/' || arg[0] == '-') {
+    const bool firstArgument = optionsEnd == 0 ? i == 1 : i == optionsEnd + 1;
+    if (optionsEnd != 0) {
+      if (firstArgument && !pathGiven) {
+        path = arg;
+        pathGiven = true;
+      } else {
+        dropped.push_back(arg);
+      }
+    } else if (std::strcmp(arg, "--") == 0) {
+      optionsEnd = i;
+    } else if (std::strcmp(arg, "--version") == 0) {
+      versionRequested = true;
+    } else if (arg[0] == '-' && arg[1] == '-') {
+      // Unlike the forgiving "/" and "-" words, a long option that matches
+      // nothing stops the run: a typo must not count something else.
+      if (!ParseLongOption(arg)) {
+        UsageError("unknown option \"%.*s\"; quorrel --help lists the options",
+                   static_cast<int>(std::strcspn(arg, "=")), arg);
+      }
+    } else if (arg[0] == '/' || arg[0] == '-') {
+      if (ParseOption(arg + 1)) continue;
       // Where "/" also begins every absolute path, a first argument that is
       // no option word is the path: "/home/me/src" must not count the
       // current directory instead.
-      if (!ParseOption(arg + 1) && i == 1 && arg[0] == platform::kPathSeparator) path = arg;
-    } else if (i == 1) {
+      if (firstArgument && arg[0] == platform::kPathSeparator) {
+        path = arg;
+        pathGiven = true;
+      } else {
+        dropped.push_back(arg);
+      }
+    } else if (firstArgument) {
       path = arg;
+      pathGiven = true;
+    } else {
+      dropped.push_back(arg);
     }
   }
-  if (!usageError.empty()) {
-    PrintUsageError(usageError);
+  if (versionRequested) return true;
+
+  const std::string given = path;
+  const bool exists = !usageError_ && ValidatePath();
+  // A program reading a document gets one line that it can show, not the
+  // help text in place of the document.
+  if (!exists && !usageError_ && format != FORMAT_TEXT)
+    UsageError("\"%s\" does not exist", given.c_str());
+  if (usageError_) {
+    Write(Channel::kNotice, *usageError_);
     return false;
   }
-  const std::string given = path;
-  if (!ValidatePath()) {
-    // A program reading a document gets one line that it can show, not
-    // the help text in place of the document.
-    if (format != FORMAT_TEXT)
-      PrintUsageError("quorrel: \"" + given + "\" does not exist");
-    else
-      PrintHelp();
+  // Words that change nothing are still named: "quorrel /s ~/src" counts the
+  // current directory, and the user should see why.
+  for (const char* word : dropped)
+    PrintNotice(
+        "\"%s\" ignored: neither an option nor the path (the first argument, or the one "
+        "after --)",
+        word);
+  if (!exists) {
+    PrintNotice("\"%s\" does not exist", given.c_str());
+    PrintHelp();
     return false;
   }
   return true;
+}
+
+bool CConsole::ParseLongOption(const char* argument) {
+  std::string word = argument + 2;
+  std::size_t equals = word.find('=');
+  if (equals != std::string::npos) word[equals] = ':';
+  return ParseOption(word.c_str());
 }
 
 bool CConsole::ParseOption(const char* text) {
@@ -109,16 +161,13 @@ void CConsole::ParseDisplayMode(const std::string& value) {
 void CConsole::ParseFormat(const std::string& value) {
   // Any leading part of a name, of one character or more, names it; unlike
   // the display modes, nothing else does.
-  if (!value.empty()) {
-    for (const FormatEntry& entry : kFormatTable) {
-      if (value.size() > std::strlen(entry.name)) continue;
-      if (!EqualPrefixNoCase(entry.name, value.c_str(), value.size())) continue;
-      format = entry.format;
-      return;
-    }
+  for (const FormatEntry& entry : kFormatTable) {
+    if (value.empty() || value.size() > std::strlen(entry.name)) continue;
+    if (!EqualPrefixNoCase(entry.name, value.c_str(), value.size())) continue;
+    format = entry.format;
+    return;
   }
-  if (usageError.empty())
-    usageError = "quorrel: unknown format \"" + value + "\"; the formats are text, json and csv";
+  UsageError("unknown format \"%s\"; the formats are text, json and csv", value.c_str());
 }
 
 bool CConsole::ValidatePath() {

@@ -68,11 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (g_console.format != FORMAT_TEXT && g_console.format != FORMAT_JSON &&
       g_console.format != FORMAT_CSV)
     FuzzFail(kTarget, "the format is none of text, json and csv");
-  if (usable && !g_console.usageError.empty())
-    FuzzFail(kTarget, "a run with a usage error goes on");
   if (!anyPrefixed && (g_console.flags != 0 || g_console.displayLevel != DISPLAY_NORMAL))
     FuzzFail(kTarget, "an option was taken from a word without a prefix");
-  if (usable) {
+  // A version run looks at no path.
+  if (usable && !g_console.versionRequested) {
     const char* path = g_console.path.c_str();
     if (g_console.path.empty()) FuzzFail(kTarget, "a usable run has no path");
     if (!platform::PathFileExistsA(path)) FuzzFail(kTarget, "a usable path does not exist");

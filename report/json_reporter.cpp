@@ -60,7 +60,7 @@ void CJsonReporter::RunStarted(const std::string& path) {
   CDocument& d = *document_;
   d.writer.StartObject();
   d.Key("version");
-  d.String(QUORREL_VERSION);
+  d.String(QUORREL_VERSION_TEXT);
   d.Path(path);
   d.Key("directories");
   d.writer.StartArray();

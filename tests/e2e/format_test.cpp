@@ -142,6 +142,9 @@ TEST(FormatEndToEnd, UsageErrorsWriteOneLineAndNothingElse) {
       {{dir.path(), "/h", "/f:yaml", "/f:json"}, "quorrel: unknown format \"yaml\"" + unknown},
       {{missing, "/f:json"}, "quorrel: \"" + missing + "\" does not exist\n"},
       {{missing, "/s", "/format:csv"}, "quorrel: \"" + missing + "\" does not exist\n"},
+      // The long forms, and no line for a dropped word before a usage error.
+      {{dir.path(), "--format=xml", "dropped"}, "quorrel: unknown format \"xml\"" + unknown},
+      {{"--f=j", "--", missing, "dropped"}, "quorrel: \"" + missing + "\" does not exist\n"},
   };
   for (const Case& c : cases) {
     RunResult r = RunQuorrel(c.args);
@@ -149,11 +152,11 @@ TEST(FormatEndToEnd, UsageErrorsWriteOneLineAndNothingElse) {
     EXPECT_EQ(r.out, "") << c.args[1];
     EXPECT_EQ(r.err, c.err) << c.args[1];
   }
-  // With text, a missing path still gets the help text.
+  // With text, a missing path still gets the help text after its line.
   RunResult text = RunQuorrel({missing, "/f:text"});
   EXPECT_EQ(text.status, kMissingPathStatus);
   EXPECT_EQ(text.out, kBanner + kSyntax);
-  EXPECT_EQ(text.err, "");
+  EXPECT_EQ(text.err, "quorrel: \"" + missing + "\" does not exist\n");
 }
 
 #if defined(_WIN32)
