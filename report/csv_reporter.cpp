@@ -3,8 +3,8 @@
 
 #include <cinttypes>
 
-#include "app/console.h"
 #include "app/string_format.h"
+#include "report/file_error.h"
 #include "report/utf8.h"
 
 // RFC 4180 ends every record with CR LF.
@@ -38,7 +38,7 @@ void CCsvReporter::FileCounted(const std::string& path, const std::string& /*nam
 }
 
 void CCsvReporter::FileFailed(const std::string& path, const std::string& message) {
-  g_console.PrintError("%s: %s", path.c_str(), message.c_str());
+  PrintFileError(path, message);
 }
 
 void CCsvReporter::RunFinished(const CRunTotals& /*totals*/) { out_.Flush(); }

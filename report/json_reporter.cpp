@@ -3,7 +3,7 @@
 
 #include <rapidjson/writer.h>
 
-#include "app/console.h"
+#include "report/file_error.h"
 #include "report/output_buffer.h"
 #include "report/utf8.h"
 
@@ -89,7 +89,7 @@ void CJsonReporter::FileCounted(const std::string& path, const std::string& name
 }
 
 void CJsonReporter::FileFailed(const std::string& path, const std::string& message) {
-  g_console.PrintError("%s: %s", path.c_str(), message.c_str());
+  PrintFileError(path, message);
   errors_.push_back({path, message});
 }
 

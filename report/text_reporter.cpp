@@ -4,6 +4,7 @@
 #include <cinttypes>
 
 #include "app/console.h"
+#include "report/file_error.h"
 #include "walk/report.h"
 
 void CTextReporter::RunStarted(const std::string& /*path*/) {
@@ -29,7 +30,7 @@ void CTextReporter::FileCounted(const std::string& /*path*/, const std::string& 
 }
 
 void CTextReporter::FileFailed(const std::string& path, const std::string& message) {
-  g_console.PrintError("%s: %s", path.c_str(), message.c_str());
+  PrintFileError(path, message);
 }
 
 void CTextReporter::DirectoryFinished(const CLineStats& totals) {

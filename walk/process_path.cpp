@@ -111,9 +111,8 @@ void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
     const platform::WIN32_FIND_DATAA& entry = *level.data;
     if (entry.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) {
       // Directories whose names begin with a dot (".", "..", ".git") are
-      // never entered.
-      // A path that does not fit is reported here, among the files of the
-      // directory that lists it.
+      // never entered. A path that does not fit is reported here, among the
+      // files of the directory that lists it.
       if (noteSubdirectories && entry.cFileName[0] != '.' &&
           JoinEntryPath(level.buffer.get(), path, entry.cFileName))
         level.subdirectories.emplace_back(level.buffer.get());
