@@ -49,9 +49,8 @@ void CProgressReporter::Tick() {
   if (drawn_ && now - lastDrawn_ < kRedrawInterval) return;
   drawn_ = true;
   lastDrawn_ = now;
-  const std::string line = StringFormat(
-      "quorrel: %" PRId64 " directories, %" PRId64 " files, %s", directories_, files_,
-      FormatSize(bytes_).c_str());
+  const std::string line = StringFormat("quorrel: %" PRId64 " directories, %" PRId64 " files, %s",
+                                        directories_, files_, FormatSize(bytes_).c_str());
   // The new line covers the old one, and blanks what is left of it.
   std::string text = "\r" + line;
   if (line.size() < shown_) text += std::string(shown_ - line.size(), ' ');

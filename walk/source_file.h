@@ -29,12 +29,12 @@ struct SourceExtension {
 
 // The extensions counted, ended by an entry without text.
 inline constexpr SourceExtension kSourceExtensions[] = {
-    {"h", true, LANGUAGE_C_HEADER},   {"c", false, LANGUAGE_C},
+    {"h", true, LANGUAGE_C_HEADER},     {"c", false, LANGUAGE_C},
     {"hpp", true, LANGUAGE_CPP_HEADER}, {"cpp", false, LANGUAGE_CPP},
     {"hxx", true, LANGUAGE_CPP_HEADER}, {"cxx", false, LANGUAGE_CPP},
-    {"cs", false, LANGUAGE_CSHARP},   {"php", false, LANGUAGE_PHP},
-    {"php3", false, LANGUAGE_PHP},    {"php4", false, LANGUAGE_PHP},
-    {"php5", false, LANGUAGE_PHP},    {"java", false, LANGUAGE_JAVA},
+    {"cs", false, LANGUAGE_CSHARP},     {"php", false, LANGUAGE_PHP},
+    {"php3", false, LANGUAGE_PHP},      {"php4", false, LANGUAGE_PHP},
+    {"php5", false, LANGUAGE_PHP},      {"java", false, LANGUAGE_JAVA},
     {"js", false, LANGUAGE_JAVASCRIPT}, {nullptr, false, LANGUAGE_NONE}};
 
 // Returns the language of the file `name` when it is to be counted (headers

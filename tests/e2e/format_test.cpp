@@ -61,19 +61,18 @@ TEST(FormatEndToEnd, JsonDocumentToTheByte) {
       R"({"version":"1.3.11.2","path":)" + JsonString(root) + R"(,"directories":[)" +
       R"({"path":)" + JsonString(root) + R"(,"files":[{"name":"a.c","path":)" +
       JsonString(dir.Join("a.c")) + R"(,"language":"C",)" + a +
-      R"(}],"errors":[],"count":1,"totals":{)" + a + "}}," +
-      R"({"path":)" + JsonString(sub) + R"(,"files":[{"name":"b.h","path":)" +
-      JsonString(dir.Join(SystemPath("sub/b.h"))) + R"(,"language":"C/C++ Header",)" + b +
-      R"(}],"errors":[],"count":1,"totals":{)" + b + "}}," +
+      R"(}],"errors":[],"count":1,"totals":{)" + a + "}}," + R"({"path":)" + JsonString(sub) +
+      R"(,"files":[{"name":"b.h","path":)" + JsonString(dir.Join(SystemPath("sub/b.h"))) +
+      R"(,"language":"C/C++ Header",)" + b + R"(}],"errors":[],"count":1,"totals":{)" + b + "}}," +
       R"({"path":)" + JsonString(dir.Join(SystemPath("sub/deeper"))) +
       R"(,"files":[],"errors":[],"count":0,"totals":{)" + zero + "}}]," +
       R"("languages":{"C":{"files":1,)" + a + R"(},"C/C++ Header":{"files":1,)" + b + "}}," +
       R"("summary":{"files":2,"bytes":32,"characters":27,"lines":5,"code":1,"directives":1,"comments":0,"emptyComments":2,"empty":1}})"
       "\n";
   // The display options change nothing in a document.
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{root, "/s", "/format:json"}, {root, "/f:J", "/v", "/s", "/l"},
-        {root, "/s", "-FORMAT:js", "/d:verbose"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{root, "/s", "/format:json"},
+                                               {root, "/f:J", "/v", "/s", "/l"},
+                                               {root, "/s", "-FORMAT:js", "/d:verbose"}}) {
     RunResult r = RunForDocument(args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
@@ -106,16 +105,17 @@ TEST(FormatEndToEnd, LanguageTableStandsBetweenSummaryAndClosingLine) {
   RunResult table = RunQuorrel({dir.path(), "/s", "/languages"});
   const std::string closing = "2 file(s) processed.\n\nDone.\n";
   ASSERT_EQ(plain.out.substr(plain.out.size() - closing.size()), closing);
-  EXPECT_EQ(table.out,
-            plain.out.substr(0, plain.out.size() - closing.size()) +
-                "Languages\n"
-                "---------------------------------------------------------------------------------\n"
-                "  Language      Files  Code  Directives  Comments  Empty comments  Empty  Total\n"
-                "  C                 1     1           1         0               0      1      3\n"
-                "  C/C++ Header      1     0           0         0               2      0      2\n"
-                "---------------------------------------------------------------------------------\n"
-                "\n" +
-                closing);
+  EXPECT_EQ(
+      table.out,
+      plain.out.substr(0, plain.out.size() - closing.size()) +
+          "Languages\n"
+          "---------------------------------------------------------------------------------\n"
+          "  Language      Files  Code  Directives  Comments  Empty comments  Empty  Total\n"
+          "  C                 1     1           1         0               0      1      3\n"
+          "  C/C++ Header      1     0           0         0               2      0      2\n"
+          "---------------------------------------------------------------------------------\n"
+          "\n" +
+          closing);
   // /text is the plain output; /languages changes nothing else.
   EXPECT_EQ(RunQuorrel({dir.path(), "/s", "/format:t"}).out, plain.out);
   RunResult verbose = RunQuorrel({dir.path(), "/s", "/v", "/l"});
@@ -185,8 +185,8 @@ RunResult RunPython(const std::string& script, const std::vector<std::string>& a
 // Names with every byte that needs care in a document, and names that are
 // not UTF-8; each file holds one code line.
 const char* const kOddNames[] = {
-    "new\nline.c", "quote\"comma,.c", "back\\slash.c", "ctl\x01\x1f.c", "tab\t.c",
-    "caf\xc3\xa9.c", "bad\xff\xfe.c", "lone\xc3.c", "overlong\xc0\xaf.c", "cr\r.c",
+    "new\nline.c",   "quote\"comma,.c", "back\\slash.c", "ctl\x01\x1f.c",      "tab\t.c",
+    "caf\xc3\xa9.c", "bad\xff\xfe.c",   "lone\xc3.c",    "overlong\xc0\xaf.c", "cr\r.c",
 };
 
 TEST(FormatEndToEnd, OddNamesKeepEveryDocumentValid) {
@@ -272,8 +272,8 @@ TEST(FormatEndToEnd, SchemaTakesRealDocumentsAndRefusesBrokenOnes) {
   for (const char* name : kOddNames) WriteFile(tree + "/" + name, "a;\n");
   WriteFile(tree + "/sub/locked.c", "x;\n");
   WriteFile(tree + "/sub/open.java", "class A {}\n");
-  ASSERT_EQ(system(("chmod -R a+rX '" + tree + "' && chmod 000 '" + tree + "/sub/locked.c'").c_str()),
-            0);
+  ASSERT_EQ(
+      system(("chmod -R a+rX '" + tree + "' && chmod 000 '" + tree + "/sub/locked.c'").c_str()), 0);
   // An ordinary user, for whom the permission bits are real.
   const std::string program = dir.Join("quorrel");
   WriteFile(program, ReadWholeFile(QUORREL_BINARY));
@@ -291,9 +291,10 @@ TEST(FormatEndToEnd, SchemaTakesRealDocumentsAndRefusesBrokenOnes) {
   EXPECT_EQ(check.status, 0) << check.err;
   EXPECT_EQ(check.out, std::string(locked ? "1" : "0") + " 3\n");
   if (locked) {
-    EXPECT_NE(ReadWholeFile(json).find(R"("errors":[{"path":")" + tree +
-                                       R"(/sub/locked.c","message":"Permission denied"}],"count":1,)"),
-              std::string::npos);
+    EXPECT_NE(
+        ReadWholeFile(json).find(R"("errors":[{"path":")" + tree +
+                                 R"(/sub/locked.c","message":"Permission denied"}],"count":1,)"),
+        std::string::npos);
   }
 }
 
@@ -345,9 +346,11 @@ TEST(FormatEndToEnd, ClosedOrFullOutputsEndQuietly) {
     RunResult full = RunQuorrel({dir.path(), format}, StdoutTo("/dev/full"));
     EXPECT_EQ(full.status, 0);
     EXPECT_EQ(full.err, "");
-    RunResult pipe = RunProgram(
-        "bash", {"-c", std::string("'") + QUORREL_BINARY + "' \"$0\" \"$1\" | head -c 1 >/dev/null;"
-                       " echo \"${PIPESTATUS[0]}\"", dir.path(), format});
+    RunResult pipe = RunProgram("bash", {"-c",
+                                         std::string("'") + QUORREL_BINARY +
+                                             "' \"$0\" \"$1\" | head -c 1 >/dev/null;"
+                                             " echo \"${PIPESTATUS[0]}\"",
+                                         dir.path(), format});
     EXPECT_EQ(pipe.out, "0\n");
   }
 }

@@ -21,16 +21,19 @@ TEST(Utf8Test, EachInvalidByteBecomesOneReplacement) {
   };
   const Case cases[] = {
       {"plain.c", ""},
-      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", ""},          // 2, 3 and 4 bytes
-      {"\xED\x9F\xBF \xEE\x80\x80 \xF4\x8F\xBF\xBF", ""},          // next to the excluded ranges
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", ""},   // 2, 3 and 4 bytes
+      {"\xED\x9F\xBF \xEE\x80\x80 \xF4\x8F\xBF\xBF", ""},  // next to the excluded ranges
       {"nul\0inside"s, ""},
-      {"a\xFF" "b", "a" + kReplacement + "b"},                     // never in UTF-8
-      {"\xC3", kReplacement},                                       // cut short at the end
-      {"\xC3(", kReplacement + "("},                                // cut short by ASCII
-      {"\xC0\xAF", kReplacement + kReplacement},                    // overlong '/'
-      {"\xE0\x80\xAF", kReplacement + kReplacement + kReplacement}, // overlong, three bytes
-      {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement}, // a surrogate
-      {"\xF4\x90\x80\x80", kReplacement + kReplacement + kReplacement + kReplacement},  // > U+10FFFF
+      {"a\xFF"
+       "b",
+       "a" + kReplacement + "b"},                                    // never in UTF-8
+      {"\xC3", kReplacement},                                        // cut short at the end
+      {"\xC3(", kReplacement + "("},                                 // cut short by ASCII
+      {"\xC0\xAF", kReplacement + kReplacement},                     // overlong '/'
+      {"\xE0\x80\xAF", kReplacement + kReplacement + kReplacement},  // overlong, three bytes
+      {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement},  // a surrogate
+      {"\xF4\x90\x80\x80",
+       kReplacement + kReplacement + kReplacement + kReplacement},  // > U+10FFFF
       {"\x80\xBF", kReplacement + kReplacement},                    // lone continuations
       {"\xE2\x82", kReplacement + kReplacement},
   };
@@ -45,8 +48,13 @@ TEST(Utf8Test, EachInvalidByteBecomesOneReplacement) {
 
 TEST(Utf8Test, Base64OfTheRfcVectors) {
   const char* const cases[][2] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
   };
   for (const auto& c : cases) EXPECT_EQ(EncodeBase64(c[0]), c[1]) << c[0];
   EXPECT_EQ(EncodeBase64("\xFF\xFE\x00\x80"s), "//4AgA==");
