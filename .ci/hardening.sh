@@ -17,6 +17,8 @@ command -v clang++ >/dev/null || need+=(clang)
 command -v objcopy >/dev/null || need+=(binutils)
 command -v setpriv >/dev/null || need+=(util-linux)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
+[ -f /usr/include/rapidjson/writer.h ] || need+=(rapidjson-dev)
+/usr/bin/python3 -c 'import jsonschema' 2>/dev/null || need+=(python3-jsonschema)
 # clang's package leaves out libFuzzer and the sanitizer runtimes: a fuzzer
 # that links shows whether they are there.
 probe="$(mktemp -d)"
