@@ -1,6 +1,7 @@
 // Shows a run as CSV, one row per counted file.
 #include "report/csv_reporter.h"
 
+#include <algorithm>
 #include <cinttypes>
 
 #include "app/string_format.h"
@@ -11,7 +12,13 @@
 constexpr char kRecordEnd[] = "\r\n";
 
 std::string QuoteCsvField(const std::string& field) {
-  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+  // Control bytes are quoted too: a tab or an escape in a name stays inside
+  // its field for readers stricter than the standard.
+  const bool plain = std::none_of(field.begin(), field.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return c == ',' || c == '"' || byte < 0x20 || byte == 0x7F;
+  });
+  if (plain) return field;
   std::string quoted = "\"";
   for (char c : field) {
     if (c == '"') quoted += '"';

@@ -24,5 +24,5 @@ class CCsvReporter : public CReporter {
 };
 
 // Returns `field` as one CSV field: quoted, with its quotes doubled, when it
-// holds a comma, a quote, a CR or a line feed.
+// holds a comma, a quote, or a control byte (a CR or a line feed among them).
 std::string QuoteCsvField(const std::string& field);

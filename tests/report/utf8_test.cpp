@@ -79,6 +79,9 @@ TEST(CsvFieldTest, QuotesOnlyWhatNeedsIt) {
       {"quote\".c", "\"quote\"\".c\""},
       {"new\nline.c", "\"new\nline.c\""},
       {"cr\r.c", "\"cr\r.c\""},
+      {"tab\t.c", "\"tab\t.c\""},
+      {"esc\x1b.c", "\"esc\x1b.c\""},
+      {"caf\xC3\xA9.c", "caf\xC3\xA9.c"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(QuoteCsvField(c[0]), c[1]) << c[0];
