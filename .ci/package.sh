@@ -7,22 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v g++ >/dev/null || need+=(g++)
-command -v objcopy >/dev/null || need+=(binutils)
-command -v gzip >/dev/null || need+=(gzip)
-command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
-command -v groff >/dev/null || need+=(groff-base)
-command -v man >/dev/null || need+=(man-db)
-command -v file >/dev/null || need+=(file)
-[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
-[ -f /usr/include/rapidjson/writer.h ] || need+=(rapidjson-dev)
-/usr/bin/python3 -c 'import jsonschema' 2>/dev/null || need+=(python3-jsonschema)
-if [ ${#need[@]} -gt 0 ]; then
-  apt-get update -q
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
-fi
+scripts/setup package
 
 fail() {
   echo "package.sh: $*" >&2
@@ -95,6 +80,13 @@ done
 for name in libc6 libstdc++6; do
   echo "$names" | grep -qx "$name" || fail "Depends lacks $name: $depends"
 done
+
+# Lintian, its informational tags included: no error, and none of the
+# hardening-* tags that a program built without Debian's hardening flags
+# (fortified functions, bindnow) gets.
+tags=$(lintian --info --tag-display-limit 0 "$deb") || fail "lintian failed on $deb"
+[ -z "$tags" ] || echo "$tags"
+if grep -Eq '^E: |: hardening-' <<<"$tags"; then fail "lintian finds fault with $deb"; fi
 
 dpkg-deb --contents "$deb"
 files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | LC_ALL=C sort)

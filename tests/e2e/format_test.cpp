@@ -266,20 +266,16 @@ print(sum(len(d['errors']) for d in doc['directories']),
 )";
 
 TEST(FormatEndToEnd, SchemaTakesRealDocumentsAndRefusesBrokenOnes) {
-  ScopedTempDir dir;
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  // An ordinary user, for whom the permission bits are real.
+  OtherUserDir dir;
   const std::string tree = dir.Join("tree");
   for (const char* name : kOddNames) WriteFile(tree + "/" + name, "a;\n");
   WriteFile(tree + "/sub/locked.c", "x;\n");
   WriteFile(tree + "/sub/open.java", "class A {}\n");
-  ASSERT_EQ(
-      system(("chmod -R a+rX '" + tree + "' && chmod 000 '" + tree + "/sub/locked.c'").c_str()), 0);
-  // An ordinary user, for whom the permission bits are real.
-  const std::string program = dir.Join("quorrel");
-  WriteFile(program, ReadWholeFile(QUORREL_BINARY));
-  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  dir.OpenToOtherUser();
+  ASSERT_EQ(chmod((tree + "/sub/locked.c").c_str(), 0), 0);
   const std::string json = dir.Join("out.json");
-  RunResult r = RunProgram(program, {tree, "/s", "/format:json"}, Unprivileged());
+  RunResult r = dir.Run({dir.program(), tree, "/s", "/format:json"});
   ASSERT_EQ(r.status, 0);
   WriteFile(json, r.out);
   const bool locked = r.err.find("locked.c: Permission denied") != std::string::npos;
