@@ -4,10 +4,10 @@
 
 #include "app/console.h"
 #include "platform/platform.h"
-#include "report/csv_reporter.h"
-#include "report/json_reporter.h"
-#include "report/progress_reporter.h"
-#include "report/text_reporter.h"
+#include "walk/csv_reporter.h"
+#include "walk/json_reporter.h"
+#include "walk/progress_reporter.h"
+#include "walk/text_reporter.h"
 #include "walk/process_path.h"
 
 namespace {

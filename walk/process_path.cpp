@@ -14,7 +14,7 @@
 
 #include "app/console.h"
 #include "platform/platform.h"
-#include "report/reporter.h"
+#include "walk/reporter.h"
 #include "walk/count_pipeline.h"
 #include "walk/source_file.h"
 

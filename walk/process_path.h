@@ -1,7 +1,7 @@
 // The walk over a file, a directory or a directory tree.
 #pragma once
 
-#include "report/reporter.h"
+#include "walk/reporter.h"
 
 // Counts every source file at `path` (and below it, with OPT_SUBDIRS),
 // handing the events of the run to `reporter` in walk order.

@@ -1,10 +1,10 @@
 // Shows a run as text for a person.
-#include "report/text_reporter.h"
+#include "walk/text_reporter.h"
 
 #include <cinttypes>
 
 #include "app/console.h"
-#include "report/file_error.h"
+#include "walk/file_error.h"
 #include "walk/report.h"
 
 void CTextReporter::RunStarted(const std::string& /*path*/) {

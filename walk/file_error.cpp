@@ -1,5 +1,5 @@
 // The message of a file that could not be counted.
-#include "report/file_error.h"
+#include "walk/file_error.h"
 
 #include "app/console.h"
 

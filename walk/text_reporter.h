@@ -2,7 +2,7 @@
 // file, count lines and the Global Summary.
 #pragma once
 
-#include "report/reporter.h"
+#include "walk/reporter.h"
 
 // Writes the text output through the output channel of g_console, each
 // piece as soon as its event arrives.

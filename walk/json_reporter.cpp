@@ -1,11 +1,11 @@
 // Shows a run as one JSON document, through RapidJSON's streaming Writer.
-#include "report/json_reporter.h"
+#include "walk/json_reporter.h"
 
 #include <rapidjson/writer.h>
 
-#include "report/file_error.h"
-#include "report/output_buffer.h"
-#include "report/utf8.h"
+#include "walk/file_error.h"
+#include "walk/output_buffer.h"
+#include "walk/utf8.h"
 
 struct CJsonReporter::CDocument {
   COutputBuffer out;

@@ -1,12 +1,12 @@
 // Shows a run as CSV, one row per counted file.
-#include "report/csv_reporter.h"
+#include "walk/csv_reporter.h"
 
 #include <algorithm>
 #include <cinttypes>
 
 #include "app/string_format.h"
-#include "report/file_error.h"
-#include "report/utf8.h"
+#include "walk/file_error.h"
+#include "walk/utf8.h"
 
 // RFC 4180 ends every record with CR LF.
 constexpr char kRecordEnd[] = "\r\n";

@@ -1,5 +1,5 @@
 // UTF-8 checks and repair, and base64, for the names in documents.
-#include "report/utf8.h"
+#include "walk/utf8.h"
 
 #include <cstddef>
 

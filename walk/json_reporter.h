@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report/reporter.h"
+#include "walk/reporter.h"
 
 // Writes the document of man/quorrel.schema.json: the run's version and
 // path, one object per directory with its files, errors and totals, the

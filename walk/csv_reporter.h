@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "report/output_buffer.h"
-#include "report/reporter.h"
+#include "walk/output_buffer.h"
+#include "walk/reporter.h"
 
 // Writes the rows as the files are counted; file errors go to standard
 // error, as in text.

@@ -1,12 +1,12 @@
 // Tests for the names of documents: UTF-8 checks and repair, base64, and
 // CSV fields.
-#include "report/utf8.h"
+#include "walk/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "report/csv_reporter.h"
+#include "walk/csv_reporter.h"
 
 namespace {
 

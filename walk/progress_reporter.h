@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "report/reporter.h"
+#include "walk/reporter.h"
 
 // Passes every event on to `inner` and keeps a line on standard error up to
 // date with the directories, files and bytes so far: redrawn at most ten

@@ -1,5 +1,5 @@
 // The progress line of a run that writes a document.
-#include "report/progress_reporter.h"
+#include "walk/progress_reporter.h"
 
 #include <cinttypes>
 
