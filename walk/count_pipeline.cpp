@@ -80,7 +80,7 @@ void CCountPipeline::Count(std::string path, std::string name) {
   step.fileNumber.store(queued_, std::memory_order_release);
   if (!threaded_) {
     // One thread: count at once, so output follows each file directly.
-    step.job.counted = TryCountFile(step.job.path.c_str(), step.job.stats, &step.job.error);
+    step.job.counted = CountFile(step.job.path.c_str(), step.job.stats, &step.job.error);
     step.done.store(true, std::memory_order_release);
   }
   Queued();
@@ -161,7 +161,7 @@ bool CCountPipeline::HelpCount() {
 void CCountPipeline::CountStep(std::uint64_t number) {
   Step& step = ring_[number % ringSize_];
   if (step.fileNumber.load(std::memory_order_acquire) != number) return;  // an output step
-  step.job.counted = TryCountFile(step.job.path.c_str(), step.job.stats, &step.job.error);
+  step.job.counted = CountFile(step.job.path.c_str(), step.job.stats, &step.job.error);
   step.done.store(true);
   ConsumeReadySteps();
 }

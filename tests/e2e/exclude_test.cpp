@@ -51,6 +51,34 @@ TEST(ExcludeEndToEnd, LeftOutDirectoriesAreNeitherEnteredNorHeaded) {
   EXPECT_EQ(Walk(dir, {"/exclude:*"}), (std::vector<std::string>{"./"}));
 }
 
+TEST(ExcludeEndToEnd, MachineFormatsLeaveOutTheSame) {
+  ScopedTempDir dir;
+  MakeProjectTree(dir);
+  const std::vector<std::string> options = {dir.path(), "/s", "/exclude:vendor", "/e:gen/"};
+  std::vector<std::string> csv = options;
+  csv.push_back("/format:csv");
+  RunResult r = RunQuorrel(csv);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  std::vector<std::string> files;
+  for (std::size_t at = r.out.find('\n'); at + 1 < r.out.size(); at = r.out.find('\n', at + 1))
+    files.push_back(r.out.substr(at + 1, r.out.find(',', at + 1) - at - 1));
+  const std::vector<std::string> expected = {
+      dir.Join("main.c"), dir.Join(SystemPath("src/app.cpp")), dir.Join(SystemPath("web/app.js")),
+      dir.Join(SystemPath("web/app.min.js")), dir.Join(SystemPath("web/vendor.js"))};
+  EXPECT_EQ(files, expected);
+  // A directory left out has no object in the document, as it has no heading.
+  std::vector<std::string> json = options;
+  json.push_back("/format:json");
+  r = RunQuorrel(json);
+  EXPECT_EQ(r.status, 0);
+  for (const char* leftOut : {"vendor", "src/vendor", "src/gen", "gen"}) {
+    const std::string heading = "\"path\":\"" + dir.Join(SystemPath(leftOut)) + "\"";
+    EXPECT_EQ(r.out.find(heading), std::string::npos) << leftOut;
+  }
+  EXPECT_NE(r.out.find("\"summary\":{\"files\":5,"), std::string::npos) << r.out;
+}
+
 TEST(ExcludeEndToEnd, PatternsComeFromAFileReadLikeAGitIgnoreFile) {
   ScopedTempDir dir;
   MakeProjectTree(dir);

@@ -36,7 +36,7 @@ TEST(ThreadsEndToEnd, OneThreadAndManyPrintTheSame) {
   for (int d = 0; d < 12; ++d)
     ASSERT_EQ(chmod((tree + "/dir" + std::to_string(d) + "/locked.c").c_str(), 0), 0);
 
-  for (const char* options : {"/s", "/s /v", "/s /v /n"}) {
+  for (const char* options : {"/s", "/s /v", "/s /v /n", "/s /l", "/s /f:json", "/s /f:csv"}) {
     std::string args = "'" + tree + "' " + options;
     RunResult one = RunMerged(dir, "0", args);
     RunResult many = RunMerged(dir, "", args);
