@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "e2e_util.h"
+#include "run_document.h"
 #include "test_util.h"
 #include "walk_listing.h"
 
@@ -57,7 +58,7 @@ TEST(ExcludeEndToEnd, MachineFormatsLeaveOutTheSame) {
   const std::vector<std::string> options = {dir.path(), "/s", "/exclude:vendor", "/e:gen/"};
   std::vector<std::string> csv = options;
   csv.push_back("/format:csv");
-  RunResult r = RunQuorrel(csv);
+  RunResult r = RunForDocument(csv);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   std::vector<std::string> files;
@@ -70,7 +71,7 @@ TEST(ExcludeEndToEnd, MachineFormatsLeaveOutTheSame) {
   // A directory left out has no object in the document, as it has no heading.
   std::vector<std::string> json = options;
   json.push_back("/format:json");
-  r = RunQuorrel(json);
+  r = RunForDocument(json);
   EXPECT_EQ(r.status, 0);
   for (const char* leftOut : {"vendor", "src/vendor", "src/gen", "gen"}) {
     const std::string heading = "\"path\":\"" + dir.Join(SystemPath(leftOut)) + "\"";
