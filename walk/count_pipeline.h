@@ -126,8 +126,6 @@ class CCountPipeline {
   // consumed while the walk waits, and when a step fails.
   std::atomic<unsigned> waitingForRoom_{0};
   CWakeSignal consumedSignal_;
-  // The first error raised while counting or consuming; it ends the
-  // pipeline and is raised again on the walk's thread.
   // Files being counted, and how many times a thread has stopped counting
   // one: a file that cannot be opened for want of descriptors while others
   // are open waits for one of them to close and is tried again.
@@ -135,6 +133,8 @@ class CCountPipeline {
   std::atomic<std::uint64_t> filesLeft_{0};
   std::atomic<unsigned> waitingForDescriptor_{0};
   CWakeSignal descriptorFreed_;
+  // The first error raised while counting or consuming; it ends the
+  // pipeline and is raised again on the walk's thread.
   std::atomic<bool> failing_{false};
   std::atomic<bool> failed_{false};
   std::exception_ptr failure_;
