@@ -39,10 +39,12 @@ inline void CpuRelax() {
 unsigned CountingThreadCount() {
   const unsigned processors = platform::AvailableProcessorCount();
   // Each thread holds one file open at a time, the walk's own thread a file
-  // or a listing; one more is kept for the walk.
+  // or a listing. One more is kept for the walk, and two for the libraries
+  // underneath, which may need a pipe of their own.
+  constexpr std::size_t kKept = 3;
   const std::size_t handles = platform::FreeFileHandles();
-  if (handles <= 2) return 1;
-  return handles - 1 < processors ? static_cast<unsigned>(handles - 1) : processors;
+  if (handles <= kKept + 1) return 1;
+  return handles - kKept < processors ? static_cast<unsigned>(handles - kKept) : processors;
 }
 
 CCountPipeline::CCountPipeline(unsigned threads, std::function<void(CFileJob&)> consume)

@@ -32,17 +32,7 @@ namespace {
 
 // AddressSanitizer keeps freed memory in quarantine and maps shadow memory,
 // so the peak memory of a sanitized run says nothing about the program's own.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryIsMeasurable = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kMemoryIsMeasurable = false;
-#else
-constexpr bool kMemoryIsMeasurable = true;
-#endif
-#else
-constexpr bool kMemoryIsMeasurable = true;
-#endif
+constexpr bool kMemoryIsMeasurable = !kSanitizedBuild;
 
 constexpr long kMegabyte = 1024;  // ru_maxrss counts kilobytes
 

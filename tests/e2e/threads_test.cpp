@@ -56,6 +56,7 @@ TEST(ThreadsEndToEnd, OneThreadAndManyPrintTheSame) {
 // the one-thread run's under the same limit, to the byte.
 TEST(ThreadsEndToEnd, AnOpenFileLimitChangesNothingButTheThreads) {
   if (sysconf(_SC_NPROCESSORS_ONLN) < 2) GTEST_SKIP() << "one processor only";
+  if (kSanitizedBuild) GTEST_SKIP() << "the sanitizer needs descriptors of its own";
   ScopedTempDir dir;
   for (int d = 0; d < 30; ++d) {
     for (int f = 0; f < 30; ++f) {

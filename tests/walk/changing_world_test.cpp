@@ -116,6 +116,7 @@ int OpenDescriptors() {
 // Eight threads with room for two open files: the files that find no
 // descriptor wait for one and are counted all the same.
 TEST(ChangingWorld, FilesWaitForADescriptorWhileOthersAreOpen) {
+  if (kSanitizedBuild) GTEST_SKIP() << "the sanitizer needs descriptors of its own";
   ScopedTempDir dir;
   constexpr int kFiles = 400;
   for (int i = 0; i < kFiles; ++i)
@@ -151,11 +152,11 @@ TEST(ChangingWorld, ThreadsFitTheOpenFileLimit) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     const int open = OpenDescriptors();
-    const rlimit limit = {static_cast<rlim_t>(open + 4), static_cast<rlim_t>(open + 4)};
+    const rlimit limit = {static_cast<rlim_t>(open + 6), static_cast<rlim_t>(open + 6)};
     if (open < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
     const unsigned expected = std::min(platform::AvailableProcessorCount(), 3u);
     if (CountingThreadCount() != expected) _exit(1);
-    const rlimit tight = {static_cast<rlim_t>(open + 1), static_cast<rlim_t>(open + 1)};
+    const rlimit tight = {static_cast<rlim_t>(open + 2), static_cast<rlim_t>(open + 2)};
     if (setrlimit(RLIMIT_NOFILE, &tight) != 0) _exit(126);
     _exit(CountingThreadCount() == 1 ? 0 : 2);
   }
