@@ -12,7 +12,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "app/console.h"
 #include "engine/classify_line.h"
 #include "platform/hresult_error.h"
 #include "platform/platform.h"
@@ -72,11 +71,6 @@ CMasks FindLineEndsAndNuls(const char* at) {
 #endif
 
 }  // namespace
-
-// Every failure of a file ends up in this one message.
-void ReportFileError(const char* path, int error) {
-  g_console.PrintError("%s: %s", path, platform::ErrorDescription(error).c_str());
-}
 
 // Carriage returns need no work of their own: a CR before a line feed would
 // be read away with it, and is trimmed as white space all the same, so CR LF
@@ -203,14 +197,7 @@ void CTextCounter::EmitLine(const char* begin, const char* end, const char* read
   ClassifyLine(begin, static_cast<std::size_t>(end - begin), inBlockComment_, stats_);
 }
 
-int CountFile(const char* path, CLineStats& stats) {
-  int error = 0;
-  if (TryCountFile(path, stats, &error)) return 1;
-  ReportFileError(path, error);
-  return 0;
-}
-
-bool TryCountFile(const char* path, CLineStats& stats, int* error) {
+bool CountFile(const char* path, CLineStats& stats, int* error) {
   platform::CInputFile file;
   if (!file.Open(path)) {
     *error = file.error();

@@ -182,7 +182,7 @@ void CCountPipeline::CountJob(CFileJob& job) {
   for (;;) {
     const std::uint64_t leftBefore = filesLeft_.load();
     filesOpen_.fetch_add(1);
-    job.counted = TryCountFile(job.path.c_str(), job.stats, &job.error);
+    job.counted = CountFile(job.path.c_str(), job.stats, &job.error);
     filesOpen_.fetch_sub(1);
     filesLeft_.fetch_add(1);
     if (waitingForDescriptor_.load() > 0) descriptorFreed_.Raise();

@@ -17,6 +17,7 @@
 #include "test_util.h"
 #include "walk/count_pipeline.h"
 #include "walk/process_path.h"
+#include "walk/text_reporter.h"
 
 namespace {
 
@@ -52,10 +53,8 @@ WalkRun WalkInChild(const std::string& path, const ScopedTempDir& scratch) {
     g_console = CConsole();
     g_console.displayLevel = DISPLAY_VERBOSE;
     platform::SetOpenHookForTesting(ReplaceOnOpen);
-    CLineStats totals;
-    ProcessPath(path.c_str(), totals);
-    std::printf("%d", static_cast<int>(totals.files));
-    std::fflush(stdout);
+    CTextReporter reporter;
+    ProcessPath(path.c_str(), reporter);
     _exit(0);
   }
   WalkRun run;
@@ -98,7 +97,7 @@ TEST(ChangingWorld, AFileReplacedAfterItsListingIsNotRead) {
     EXPECT_NE(run.out.find("\na.c (3 bytes"), std::string::npos) << c.what;
     EXPECT_NE(run.out.find("\nc.c (3 bytes"), std::string::npos) << c.what;
     EXPECT_EQ(run.out.find("\nb.c ("), std::string::npos) << c.what << "\n" << run.out;
-    EXPECT_NE(run.out.find("\n2 file(s) processed.\n\n2"), std::string::npos) << c.what;
+    EXPECT_NE(run.out.find("\n2 file(s) processed.\n\nDone.\n"), std::string::npos) << c.what;
   }
 }
 
