@@ -359,7 +359,11 @@ TEST(HostileTrees, FileChangingWhileItIsRead) {
     ASSERT_TRUE(block.found) << run.out;
     EXPECT_EQ(block.total,
               block.code + block.directive + block.empty + block.comment + block.emptyComment);
-    EXPECT_EQ(block.code, block.total) << run.out.substr(run.out.find("live.c ("), 520);
+    // Every line is a whole "int x = 1; // c" line, or, where a read races a
+    // truncation and the kernel hands back a page of zeros, a line whose
+    // text a NUL ends at once: an empty line. Nothing else may appear.
+    EXPECT_EQ(block.code + block.empty, block.total)
+        << run.out.substr(run.out.find("live.c ("), 520);
     EXPECT_NE(run.out.find("\n1 file(s) processed.\n\nDone.\n"), std::string::npos);
   }
   stop = true;
