@@ -1,9 +1,6 @@
 // The value of /exclude: one pattern, or "@FILE" for the patterns of a file.
-#include <cerrno>
-#include <chrono>
 #include <cinttypes>
 #include <memory>
-#include <thread>
 
 #include "app/console.h"
 #include "platform/platform.h"
@@ -13,7 +10,9 @@ namespace {
 constexpr const char* kAccepted =
     "/exclude takes a .gitignore pattern without \"!\", or @FILE with one a line";
 
-// Reads the whole of `path` into `text`; on false, `*error` is the system's code.
+// Reads the whole of `path` into `text`; on false, `*error` is the system's
+// code. Like every file the program reads, it must be a regular file: a FIFO
+// or a device would block the run or never end.
 bool ReadPatternFile(const std::string& path, std::string* text, int* error) {
   platform::CInputFile file;
   if (!file.Open(path.c_str())) {
@@ -25,12 +24,6 @@ bool ReadPatternFile(const std::string& path, std::string* text, int* error) {
   for (;;) {
     const std::int64_t got = file.Read(buffer.get(), kChunk);
     if (got == 0) return true;
-    if (got < 0 && file.error() == EAGAIN) {
-      // A pipe, such as the shell's "<(...)", whose writer has not written
-      // yet: files are opened without blocking, so wait here instead.
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      continue;
-    }
     if (got < 0) {
       *error = file.error();
       return false;

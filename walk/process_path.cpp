@@ -40,7 +40,7 @@ class CTreeWalk {
  public:
   explicit CTreeWalk(CReporter& reporter)
       : reporter_(reporter),
-        pipeline_(platform::AvailableProcessorCount(),
+        pipeline_(CountingThreadCount(),
                   [this](CFileJob& job) { ShowFile(job); }) {}
 
   // Walks `path` and everything the options ask for below it.
@@ -99,7 +99,14 @@ void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
   pipeline_.Publish();
   platform::HANDLE find = platform::INVALID_HANDLE_VALUE;
   if (isDirectory) {
-    find = platform::FindFirstFileA(JoinWithSeparator(path, "*.*").c_str(), level.data.get());
+    const std::string pattern = JoinWithSeparator(path, "*.*");
+    find = platform::FindFirstFileA(pattern.c_str(), level.data.get());
+    if (find == platform::INVALID_HANDLE_VALUE && platform::OutOfFileHandles()) {
+      // The files being counted hold the descriptors: once they are done,
+      // the listing is tried again, as a run on one thread would list it.
+      pipeline_.Drain();
+      find = platform::FindFirstFileA(pattern.c_str(), level.data.get());
+    }
     if (find == platform::INVALID_HANDLE_VALUE) return;
   } else if (!platform::FindFileEntry(path, level.data.get())) {
     return;

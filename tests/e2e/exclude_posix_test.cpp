@@ -1,6 +1,7 @@
 // End-to-end tests of /exclude with what POSIX systems have: symbolic links
-// to directories, and a pattern file that is a pipe.
+// to directories, and a pattern file that is a FIFO or a device.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -29,17 +30,17 @@ TEST(ExcludePosix, ADirectoryLeftOutUnderOnePathIsWalkedUnderAnother) {
   EXPECT_EQ(WalkedEntries(both.out, dir.path()), (std::vector<std::string>{"./", "a/"}));
 }
 
-TEST(ExcludePosix, PatternsComeFromAPipeThatIsSlowToWrite) {
+TEST(ExcludePosix, APatternFileMustBeARegularFile) {
+  // A FIFO without a writer would block the run, a device never end it.
   ScopedTempDir dir;
-  WriteFile(dir.Join("keep.c"), "int k;\n");
-  WriteFile(dir.Join("vendor/v.c"), "int v;\n");
-  // The shell's "<(...)" is a pipe; its writer starts late.
-  RunResult r = RunProgram(
-      "bash", {"-c", "exec \"$0\" \"$1\" /s /v \"/exclude:@\"<(sleep 0.3; echo vendor/)",
-               QUORREL_BINARY, dir.path()});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(WalkedEntries(r.out, dir.path()), (std::vector<std::string>{"./", "keep.c"}));
+  ASSERT_EQ(mkfifo(dir.Join("fifo").c_str(), 0600), 0);
+  for (const std::string& file : {dir.Join("fifo"), std::string("/dev/zero")}) {
+    RunResult r = RunQuorrel({dir.path(), "/exclude:@" + file});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "quorrel: cannot read the /exclude file \"" + file + "\": Not a regular file\n");
+  }
 }
 
 }  // namespace
