@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -16,6 +17,7 @@
 #include "engine/classify_line.h"
 #include "engine/count_file.h"
 #include "engine/line_stats.h"
+#include "engine/scan_lines.h"
 
 namespace {
 
@@ -119,7 +121,7 @@ std::string GenerateSource(std::size_t size) {
 }
 
 const std::string& Source() {
-  static const std::string text = GenerateSource(4 << 20);
+  static const std::string text = GenerateSource(getenv("SMALL") ? 128 << 10 : 4 << 20);
   return text;
 }
 
@@ -159,6 +161,41 @@ void BM_ClassifyLine(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines.size());
 }
 BENCHMARK(BM_ClassifyLine);
+
+// The one pass that finds the line ends of the source and classifies its
+// lines, on the instruction set chosen for this processor, over the whole
+// text in one buffer.
+void BM_ScanLines(benchmark::State& state, ScanLinesFunction scanLines) {
+  const std::string& text = Source();
+  for (auto _ : state) {
+    CLineStats stats;
+    int inBlockComment = 0;
+    benchmark::DoNotOptimize(scanLines(text.data(), text.data() + text.size(), inBlockComment, stats));
+    benchmark::DoNotOptimize(stats);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.SetLabel(scanLines == ScanLines ? ScanLinesTarget() : "plain");
+}
+BENCHMARK_CAPTURE(BM_ScanLines, simd, ScanLines);
+BENCHMARK_CAPTURE(BM_ScanLines, plain, ScanLinesPlain);
+
+// The baseline of the pass: only counting the line ends of the same buffer,
+// with memchr, as `wc -l` does.
+void BM_CountLineEnds(benchmark::State& state) {
+  const std::string& text = Source();
+  for (auto _ : state) {
+    std::int64_t lines = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+      ++lines;
+      p = static_cast<const char*>(lf) + 1;
+    }
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_CountLineEnds);
 
 // The reader without the file system: the text fed in pieces of one read.
 void BM_TextCounter(benchmark::State& state) {

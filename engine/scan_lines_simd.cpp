@@ -1,0 +1,390 @@
+// The pass over a read buffer's lines with SIMD, compiled for every
+// instruction set Highway knows and chosen when the program starts.
+//
+// Line ends, white space, the bytes that can change a line's class
+// (slash, star, double quote, backslash) and the counted bytes are found 64 at
+// a time as bit masks over a window that starts at a line. A line that lies in
+// its window is trimmed and classified from the masks: a run of ordinary bytes
+// costs a test of a mask, and the rules of the classifier run only where a
+// class-changing byte stands. Longer lines go to the plain classifier.
+#include "engine/scan_lines.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engine/scan_lines_simd.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "engine/classify_line.h"
+
+#ifndef QUORREL_SCAN_LINES_TABLES
+#define QUORREL_SCAN_LINES_TABLES
+namespace quorrel_scan {
+
+// Where each kind of byte stands among 64 bytes, one bit per byte.
+struct CWindow {
+  std::uint64_t lineEnds;  // line feeds and NULs, which end a line's text
+  std::uint64_t white;     // white space but the line feed
+  std::uint64_t slashes;
+  std::uint64_t stars;
+  std::uint64_t opens;   // slash-star, at the slash
+  std::uint64_t closes;  // star-slash, at the star
+};
+
+// Bits [from, to) set, for 0 <= from <= to <= 63.
+inline std::uint64_t Range(unsigned from, unsigned to) {
+  return ((std::uint64_t{1} << to) - 1) & (~std::uint64_t{0} << from);
+}
+
+// Bits from `from` (at most 63) up.
+inline std::uint64_t From(unsigned from) { return ~std::uint64_t{0} << from; }
+
+inline unsigned LowestBit(std::uint64_t bits) {
+  return static_cast<unsigned>(__builtin_ctzll(bits));
+}
+
+constexpr std::array<bool, 256> kIsDecoration = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : kDecorationChars) table[c] = true;
+  return table;
+}();
+
+// Whether [from, to) of the trimmed line at `base` holds a counted byte. The
+// first byte decides on most lines.
+inline bool AnyCounted(const unsigned char* base, unsigned from, unsigned to) {
+  for (unsigned i = from; i < to; ++i)
+    if (!kIsDecoration[base[i]]) return true;
+  return false;
+}
+
+// What a line holds, as far as its class goes.
+struct CLineScan {
+  bool code = false;
+  bool comment = false;
+  bool lineComment = false;
+  bool block;
+};
+
+// Runs the rules over the trimmed line [first, last] of a line without
+// double quotes, where only the comment markers matter: it goes from marker
+// to marker. `slashes` and `stars` are the line's.
+inline void RunMarkers(const unsigned char* base, unsigned first, unsigned last,
+                       std::uint64_t slashes, std::uint64_t stars, CLineScan& scan) {
+  // Pairs on the line, by the bit of their first byte.
+  const std::uint64_t opens = slashes & (stars >> 1);
+  const std::uint64_t closes = stars & (slashes >> 1);
+  const std::uint64_t lineComments = slashes & (slashes >> 1);
+  const unsigned end = last + 1;
+  unsigned at = first;
+  while (at < end) {
+    if (!scan.block) {
+      const std::uint64_t next = (opens | lineComments) & From(at);
+      const unsigned i = next == 0 ? end : LowestBit(next);
+      scan.code = scan.code || AnyCounted(base, at, i);
+      if (next == 0) return;
+      if ((lineComments >> i) & 1) {
+        scan.lineComment = true;
+        scan.comment = AnyCounted(base, i + 2, end);
+        return;
+      }
+      scan.block = true;
+      at = i + 2;
+    } else {
+      const std::uint64_t next = closes & From(at);
+      const unsigned i = next == 0 ? end : LowestBit(next);
+      scan.comment = scan.comment || AnyCounted(base, at, i);
+      if (next == 0) return;
+      scan.block = false;
+      at = i + 2;
+    }
+  }
+}
+
+// Classifies the trimmed line [first, last] of the window `w` at `base` that
+// holds a comment marker, the rare case.
+HWY_NOINLINE void ClassifyMarkedLine(const CWindow& w, const unsigned char* base, unsigned first,
+                                     unsigned last, int& inBlockComment, CLineStats& stats) {
+  const std::uint64_t trimmed = Range(first, last + 1);
+  const std::uint64_t slashes = w.slashes & trimmed;
+  if (!inBlockComment && (w.opens & trimmed) == 0 &&
+      AnyCounted(base, first, LowestBit(slashes))) {
+    // A counted byte before the first slash makes a code line, and with no
+    // slash-star the line leaves no comment open.
+    stats.lines += 1;
+    stats.characters += last - first + 1;
+    stats.codeLines += 1;
+    stats.directiveLines += base[first] == '#';
+    return;
+  }
+  if (std::memchr(base + first, '"', last - first + 1) != nullptr) {
+    // Strings and comments together: the plain classifier takes the line.
+    ClassifyLine(reinterpret_cast<const char*>(base + first), last - first + 1, inBlockComment,
+                 stats);
+    return;
+  }
+  const bool startedInBlock = inBlockComment != 0;
+  CLineScan scan;
+  scan.block = startedInBlock;
+  RunMarkers(base, first, last, slashes, w.stars & trimmed, scan);
+  stats.lines += 1;
+  stats.characters += last - first + 1;
+  if (scan.code) {
+    stats.codeLines += 1;
+    if (!startedInBlock && base[first] == '#') stats.directiveLines += 1;
+  } else if (scan.comment) {
+    stats.commentLines += 1;
+  } else if (scan.lineComment || scan.block || startedInBlock) {
+    stats.emptyCommentLines += 1;
+  } else {
+    stats.emptyLines += 1;
+  }
+  inBlockComment = scan.block ? 1 : 0;
+}
+
+// Trims and classifies the line that starts at bit `start` of the window `w`
+// at `base` and ends with the line feed at bit `end`.
+HWY_INLINE void ClassifyWindowLine(const CWindow& w, const unsigned char* base, unsigned start,
+                                   unsigned end, int& inBlockComment, CLineStats& stats) {
+  const std::uint64_t text = ~w.white & Range(start, end);
+  if (text == 0) {
+    stats.lines += 1;
+    stats.emptyCommentLines += inBlockComment;
+    stats.emptyLines += 1 - inBlockComment;
+    return;
+  }
+  const unsigned first = LowestBit(text);
+  const unsigned last = 63u - static_cast<unsigned>(__builtin_clzll(text));
+  const std::uint64_t trimmed = Range(first, last + 1);
+  // Inside a block comment only star-slash changes anything; outside it,
+  // only a slash can.
+  if ((inBlockComment ? w.closes : w.slashes) & trimmed) {
+    ClassifyMarkedLine(w, base, first, last, inBlockComment, stats);
+    return;
+  }
+  stats.lines += 1;
+  stats.characters += last - first + 1;
+  // Every counted byte is a comment byte in the comment and a code byte
+  // outside it, in a string or not.
+  const bool counted = AnyCounted(base, first, last + 1);
+  if (inBlockComment) {
+    stats.commentLines += counted;
+    stats.emptyCommentLines += !counted;
+  } else {
+    stats.codeLines += counted;
+    stats.emptyLines += !counted;
+    // Only a directive that holds code is counted as one, as in ClassifyLine.
+    stats.directiveLines += counted && base[first] == '#';
+  }
+}
+
+}  // namespace quorrel_scan
+#endif  // QUORREL_SCAN_LINES_TABLES
+
+HWY_BEFORE_NAMESPACE();
+namespace quorrel_scan {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// The masks of the 64 bytes at `at`.
+HWY_INLINE CWindow FindBytes(const unsigned char* at) {
+  CWindow w{};
+  const hn::CappedTag<std::uint8_t, 64> d;
+  const std::size_t lanes = hn::Lanes(d);
+  auto bits = [d](auto mask) {
+    std::uint8_t bytes[8] = {};
+    hn::StoreMaskBits(d, mask, bytes);
+    std::uint64_t value = 0;
+    for (unsigned k = 0; k < 8; ++k) value |= std::uint64_t{bytes[k]} << (8 * k);
+    return value;
+  };
+  for (std::size_t i = 0; i < 64; i += lanes) {
+    const auto v = hn::LoadU(d, at + i);
+    const auto lineFeed = hn::Eq(v, hn::Set(d, '\n'));
+    const auto fromTab = hn::Sub(v, hn::Set(d, 0x09));
+    const auto controlWhite = hn::Eq(hn::Min(fromTab, hn::Set(d, 0x0D - 0x09)), fromTab);
+    const auto white = hn::Or(hn::Eq(v, hn::Set(d, ' ')), hn::AndNot(lineFeed, controlWhite));
+    const unsigned shift = static_cast<unsigned>(i);
+    w.lineEnds |= bits(hn::Or(lineFeed, hn::Eq(v, hn::Zero(d)))) << shift;
+    w.white |= bits(white) << shift;
+    w.slashes |= bits(hn::Eq(v, hn::Set(d, '/'))) << shift;
+    w.stars |= bits(hn::Eq(v, hn::Set(d, '*'))) << shift;
+  }
+  w.opens = w.slashes & (w.stars >> 1);
+  w.closes = w.stars & (w.slashes >> 1);
+  return w;
+}
+
+// Classifies the line at `line`, longer than a window, whose first window
+// `w` is; the windows that follow are read up to its line end. Returns the
+// start of the next line, or null when the line is unfinished before the
+// last whole window of [line, stop) or a NUL cuts it: the caller reads it.
+HWY_NOINLINE const unsigned char* ClassifyLongLine(const unsigned char* line,
+                                                   const unsigned char* stop, CWindow w,
+                                                   int& inBlockComment, CLineStats& stats) {
+  const unsigned char* first = nullptr;
+  const unsigned char* last = nullptr;
+  bool marked = false;
+  bool starAtEnd = false;  // a star ended the window before
+  const unsigned char* at = line;
+  for (;;) {
+    const unsigned limit = w.lineEnds != 0 ? LowestBit(w.lineEnds) : 64;
+    const std::uint64_t inLine = limit == 64 ? ~std::uint64_t{0} : Range(0, limit);
+    if (const std::uint64_t text = ~w.white & inLine) {
+      if (first == nullptr) first = at + LowestBit(text);
+      last = at + 63 - __builtin_clzll(text);
+    }
+    if (inBlockComment)
+      marked = marked || (w.closes & inLine) != 0 || (starAtEnd && (w.slashes & 1) != 0);
+    else
+      marked = marked || (w.slashes & inLine) != 0;
+    if (limit < 64) {
+      if (at[limit] == '\0') return nullptr;
+      at += limit;
+      break;
+    }
+    starAtEnd = (w.stars >> 63) != 0;
+    at += 64;
+    if (stop - at < 64) return nullptr;
+    w = FindBytes(at);
+  }
+  if (first == nullptr) {
+    stats.lines += 1;
+    stats.emptyCommentLines += inBlockComment;
+    stats.emptyLines += 1 - inBlockComment;
+  } else if (marked) {
+    ClassifyLine(reinterpret_cast<const char*>(first), static_cast<std::size_t>(last - first + 1),
+                 inBlockComment, stats);
+  } else {
+    const unsigned length = static_cast<unsigned>(last - first + 1);
+    stats.lines += 1;
+    stats.characters += length;
+    const bool counted = AnyCounted(first, 0, length);
+    if (inBlockComment) {
+      stats.commentLines += counted;
+      stats.emptyCommentLines += !counted;
+    } else {
+      stats.codeLines += counted;
+      stats.emptyLines += !counted;
+      stats.directiveLines += counted && *first == '#';
+    }
+  }
+  return at + 1;
+}
+
+// The masks of the 64 bytes that start `offset` (1 to 63) bytes into the
+// window `low`, which `high` follows.
+HWY_INLINE CWindow Joined(const CWindow& low, const CWindow& high, unsigned offset) {
+  auto join = [offset](std::uint64_t a, std::uint64_t b) {
+    return (a >> offset) | (b << (64 - offset));
+  };
+  CWindow w;
+  w.lineEnds = join(low.lineEnds, high.lineEnds);
+  w.white = join(low.white, high.white);
+  w.slashes = join(low.slashes, high.slashes);
+  w.stars = join(low.stars, high.stars);
+  w.opens = w.slashes & (w.stars >> 1);
+  w.closes = w.stars & (w.slashes >> 1);
+  return w;
+}
+
+const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
+                        CLineStats& stats) {
+  const unsigned char* base = reinterpret_cast<const unsigned char*>(begin);
+  const unsigned char* const stop = reinterpret_cast<const unsigned char*>(end);
+  // The counts and the state stay in local variables, which the compiler
+  // keeps in registers, and reach the caller's at the end.
+  CLineStats counts;
+  int block = inBlockComment;
+  unsigned start = 0;  // where the next line starts in the window at `base`
+  // The windows follow each other at fixed places, so that reading them
+  // never waits for the lines: a line that lies in a window is taken from its
+  // masks, one that runs into the next window from the two joined.
+  if (stop - base >= 128) {
+    CWindow low = FindBytes(base);
+    while (stop - base >= 128) {
+      const CWindow high = FindBytes(base + 64);
+      bool cut = false;
+      for (std::uint64_t lineEnds = low.lineEnds & From(start); lineEnds != 0;
+           lineEnds &= lineEnds - 1) {
+        const unsigned lf = LowestBit(lineEnds);
+        if (base[lf] == '\0') {
+          cut = true;
+          break;
+        }
+        ClassifyWindowLine(low, base, start, lf, block, counts);
+        start = lf + 1;
+      }
+      if (cut) break;
+      if (start == 64) {
+        start = 0;
+      } else {
+        const unsigned char* line = base + start;
+        const CWindow w = start == 0 ? low : Joined(low, high, start);
+        if (w.lineEnds == 0) {
+          // A line longer than a window; the windows start again after it.
+          const unsigned char* next = ClassifyLongLine(line, stop, w, block, counts);
+          if (next == nullptr) break;
+          base = next;
+          start = 0;
+          if (stop - base < 128) break;
+          low = FindBytes(base);
+          continue;
+        }
+        const unsigned lf = LowestBit(w.lineEnds);
+        if (line[lf] == '\0') break;
+        ClassifyWindowLine(w, line, 0, lf, block, counts);
+        start = start + lf + 1 - 64;
+      }
+      base += 64;
+      low = high;
+    }
+  }
+  AddStats(stats, counts);
+  inBlockComment = block;
+  const char* rest = reinterpret_cast<const char*>(base + start);
+  if (stop - (base + start) >= 128) return rest;
+  // The last bytes, too few for two windows, go the plain way.
+  return ScanLinesPlain(rest, end, inBlockComment, stats);
+}
+
+// The name of the instruction set this copy is compiled for.
+const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
+
+}  // namespace HWY_NAMESPACE
+}  // namespace quorrel_scan
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace quorrel_scan {
+HWY_EXPORT(ScanLinesOn);
+HWY_EXPORT(TargetName);
+}  // namespace quorrel_scan
+
+const char* ScanLines(const char* begin, const char* end, int& inBlockComment, CLineStats& stats) {
+  return HWY_DYNAMIC_DISPATCH(quorrel_scan::ScanLinesOn)(begin, end, inBlockComment, stats);
+}
+
+std::vector<std::string> ScanLinesTargets() {
+  std::vector<std::string> names;
+  for (std::int64_t target : hwy::SupportedAndGeneratedTargets())
+    names.emplace_back(hwy::TargetName(target));
+  return names;
+}
+
+bool SetScanLinesTarget(const std::string& name) {
+  hwy::SetSupportedTargetsForTest(0);
+  std::int64_t chosen = 0;
+  for (std::int64_t target : hwy::SupportedAndGeneratedTargets())
+    if (name == hwy::TargetName(target)) chosen = target;
+  if (!name.empty() && chosen == 0) return false;
+  hwy::SetSupportedTargetsForTest(chosen);
+  hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+  return true;
+}
+
+std::string ScanLinesTarget() { return HWY_DYNAMIC_DISPATCH(quorrel_scan::TargetName)(); }
+#endif  // HWY_ONCE
