@@ -88,7 +88,7 @@ inline void RunMarkers(const unsigned char* base, unsigned first, unsigned last,
       if (next == 0) return;
       if ((lineComments >> i) & 1) {
         scan.lineComment = true;
-        scan.comment = AnyCounted(base, i + 2, end);
+        scan.comment = scan.comment || AnyCounted(base, i + 2, end);
         return;
       }
       scan.block = true;
@@ -345,10 +345,9 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
   }
   AddStats(stats, counts);
   inBlockComment = block;
-  const char* rest = reinterpret_cast<const char*>(base + start);
-  if (stop - (base + start) >= 128) return rest;
-  // The last bytes, too few for two windows, go the plain way.
-  return ScanLinesPlain(rest, end, inBlockComment, stats);
+  // The last bytes, too few for two windows, go the plain way, as does the
+  // line the windows left, which the plain pass takes or leaves as well.
+  return ScanLinesPlain(reinterpret_cast<const char*>(base + start), end, inBlockComment, stats);
 }
 
 // The name of the instruction set this copy is compiled for.
