@@ -181,6 +181,59 @@ HWY_INLINE void ClassifyWindowLine(const CWindow& w, const unsigned char* base, 
   }
 }
 
+// A line longer than a window, taken window by window: where its text
+// starts and ends, and whether it holds a byte that could change its class
+// from the plain one of its start.
+struct CLongLine {
+  const unsigned char* line = nullptr;
+  const unsigned char* first = nullptr;
+  const unsigned char* last = nullptr;
+  bool marked = false;
+  bool starAtEnd = false;  // a star ended the window before
+};
+
+// Adds bits [from, to) of the window `w` at `base` to the long line.
+inline void AddToLongLine(CLongLine& line, const CWindow& w, const unsigned char* base,
+                          unsigned from, unsigned to, int inBlockComment) {
+  const std::uint64_t bits = to == 64 ? From(from) : Range(from, to);
+  if (const std::uint64_t text = ~w.white & bits) {
+    if (line.first == nullptr) line.first = base + LowestBit(text);
+    line.last = base + 63 - __builtin_clzll(text);
+  }
+  if (inBlockComment)
+    line.marked = line.marked || (w.closes & bits) != 0 ||
+                  (line.starAtEnd && from == 0 && (w.slashes & 1) != 0);
+  else
+    line.marked = line.marked || (w.slashes & bits) != 0;
+  line.starAtEnd = (w.stars >> 63) != 0;
+}
+
+// Classifies the long line once its line feed is found.
+HWY_NOINLINE void ClassifyLongLine(const CLongLine& line, int& inBlockComment, CLineStats& stats) {
+  if (line.first == nullptr) {
+    stats.lines += 1;
+    stats.emptyCommentLines += inBlockComment;
+    stats.emptyLines += 1 - inBlockComment;
+    return;
+  }
+  const auto length = static_cast<unsigned>(line.last - line.first + 1);
+  if (line.marked) {
+    ClassifyLine(reinterpret_cast<const char*>(line.first), length, inBlockComment, stats);
+    return;
+  }
+  stats.lines += 1;
+  stats.characters += length;
+  const bool counted = AnyCounted(line.first, 0, length);
+  if (inBlockComment) {
+    stats.commentLines += counted;
+    stats.emptyCommentLines += !counted;
+  } else {
+    stats.codeLines += counted;
+    stats.emptyLines += !counted;
+    stats.directiveLines += counted && *line.first == '#';
+  }
+}
+
 }  // namespace quorrel_scan
 #endif  // QUORREL_SCAN_LINES_TABLES
 
@@ -218,63 +271,6 @@ HWY_INLINE CWindow FindBytes(const unsigned char* at) {
   return w;
 }
 
-// Classifies the line at `line`, longer than a window, whose first window
-// `w` is; the windows that follow are read up to its line end. Returns the
-// start of the next line, or null when the line is unfinished before the
-// last whole window of [line, stop) or a NUL cuts it: the caller reads it.
-HWY_NOINLINE const unsigned char* ClassifyLongLine(const unsigned char* line,
-                                                   const unsigned char* stop, CWindow w,
-                                                   int& inBlockComment, CLineStats& stats) {
-  const unsigned char* first = nullptr;
-  const unsigned char* last = nullptr;
-  bool marked = false;
-  bool starAtEnd = false;  // a star ended the window before
-  const unsigned char* at = line;
-  for (;;) {
-    const unsigned limit = w.lineEnds != 0 ? LowestBit(w.lineEnds) : 64;
-    const std::uint64_t inLine = limit == 64 ? ~std::uint64_t{0} : Range(0, limit);
-    if (const std::uint64_t text = ~w.white & inLine) {
-      if (first == nullptr) first = at + LowestBit(text);
-      last = at + 63 - __builtin_clzll(text);
-    }
-    if (inBlockComment)
-      marked = marked || (w.closes & inLine) != 0 || (starAtEnd && (w.slashes & 1) != 0);
-    else
-      marked = marked || (w.slashes & inLine) != 0;
-    if (limit < 64) {
-      if (at[limit] == '\0') return nullptr;
-      at += limit;
-      break;
-    }
-    starAtEnd = (w.stars >> 63) != 0;
-    at += 64;
-    if (stop - at < 64) return nullptr;
-    w = FindBytes(at);
-  }
-  if (first == nullptr) {
-    stats.lines += 1;
-    stats.emptyCommentLines += inBlockComment;
-    stats.emptyLines += 1 - inBlockComment;
-  } else if (marked) {
-    ClassifyLine(reinterpret_cast<const char*>(first), static_cast<std::size_t>(last - first + 1),
-                 inBlockComment, stats);
-  } else {
-    const unsigned length = static_cast<unsigned>(last - first + 1);
-    stats.lines += 1;
-    stats.characters += length;
-    const bool counted = AnyCounted(first, 0, length);
-    if (inBlockComment) {
-      stats.commentLines += counted;
-      stats.emptyCommentLines += !counted;
-    } else {
-      stats.codeLines += counted;
-      stats.emptyLines += !counted;
-      stats.directiveLines += counted && *first == '#';
-    }
-  }
-  return at + 1;
-}
-
 // The masks of the 64 bytes that start `offset` (1 to 63) bytes into the
 // window `low`, which `high` follows.
 HWY_INLINE CWindow Joined(const CWindow& low, const CWindow& high, unsigned offset) {
@@ -300,15 +296,30 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
   CLineStats counts;
   int block = inBlockComment;
   unsigned start = 0;  // where the next line starts in the window at `base`
+  CLongLine longLine;  // a line longer than a window, while it lasts
+  bool inLongLine = false;
+  bool cut = false;
   // The windows follow each other at fixed places, so that reading them
   // never waits for the lines: a line that lies in a window is taken from its
-  // masks, one that runs into the next window from the two joined.
+  // masks, one that runs into the next window from the two joined, and a
+  // longer one window by window.
   if (stop - base >= 128) {
     CWindow low = FindBytes(base);
-    while (stop - base >= 128) {
-      const CWindow high = FindBytes(base + 64);
-      bool cut = false;
-      for (std::uint64_t lineEnds = low.lineEnds & From(start); lineEnds != 0;
+    for (CWindow high; stop - base >= 128; base += 64, low = high) {
+      high = FindBytes(base + 64);
+      if (inLongLine) {
+        const unsigned limit = low.lineEnds != 0 ? LowestBit(low.lineEnds) : 64;
+        AddToLongLine(longLine, low, base, 0, limit, block);
+        if (limit == 64) continue;
+        if (base[limit] == '\0') {
+          cut = true;
+          break;
+        }
+        ClassifyLongLine(longLine, block, counts);
+        inLongLine = false;
+        start = limit + 1;
+      }
+      for (std::uint64_t lineEnds = start < 64 ? low.lineEnds & From(start) : 0; lineEnds != 0;
            lineEnds &= lineEnds - 1) {
         const unsigned lf = LowestBit(lineEnds);
         if (base[lf] == '\0') {
@@ -321,33 +332,33 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
       if (cut) break;
       if (start == 64) {
         start = 0;
-      } else {
-        const unsigned char* line = base + start;
-        const CWindow w = start == 0 ? low : Joined(low, high, start);
-        if (w.lineEnds == 0) {
-          // A line longer than a window; the windows start again after it.
-          const unsigned char* next = ClassifyLongLine(line, stop, w, block, counts);
-          if (next == nullptr) break;
-          base = next;
-          start = 0;
-          if (stop - base < 128) break;
-          low = FindBytes(base);
-          continue;
-        }
-        const unsigned lf = LowestBit(w.lineEnds);
-        if (line[lf] == '\0') break;
-        ClassifyWindowLine(w, line, 0, lf, block, counts);
-        start = start + lf + 1 - 64;
+        continue;
       }
-      base += 64;
-      low = high;
+      const unsigned char* line = base + start;
+      const CWindow w = start == 0 ? low : Joined(low, high, start);
+      if (w.lineEnds == 0) {
+        longLine = CLongLine{};
+        longLine.line = line;
+        AddToLongLine(longLine, low, base, start, 64, block);
+        inLongLine = true;
+        start = 0;
+        continue;
+      }
+      const unsigned lf = LowestBit(w.lineEnds);
+      if (line[lf] == '\0') {
+        cut = true;
+        break;
+      }
+      ClassifyWindowLine(w, line, 0, lf, block, counts);
+      start = start + lf + 1 - 64;
     }
   }
   AddStats(stats, counts);
   inBlockComment = block;
+  const unsigned char* rest = inLongLine ? longLine.line : base + start;
   // The last bytes, too few for two windows, go the plain way, as does the
   // line the windows left, which the plain pass takes or leaves as well.
-  return ScanLinesPlain(reinterpret_cast<const char*>(base + start), end, inBlockComment, stats);
+  return ScanLinesPlain(reinterpret_cast<const char*>(rest), end, inBlockComment, stats);
 }
 
 // The name of the instruction set this copy is compiled for.
