@@ -17,6 +17,7 @@ command -v clang++ >/dev/null || need+=(clang)
 command -v objcopy >/dev/null || need+=(binutils)
 command -v setpriv >/dev/null || need+=(util-linux)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
+[ -f /usr/include/hwy/highway.h ] || need+=(libhwy-dev)
 # clang's package leaves out libFuzzer and the sanitizer runtimes: a fuzzer
 # that links shows whether they are there.
 probe="$(mktemp -d)"
