@@ -145,15 +145,39 @@ HWY_NOINLINE void ClassifyMarkedLine(const CWindow& w, const unsigned char* base
   inBlockComment = scan.block ? 1 : 0;
 }
 
+// The counts of the lines that hold no comment marker, kept apart by
+// whether they stand in a block comment: their fields live in registers.
+struct CPlainLines {
+  std::int64_t outside = 0;
+  std::int64_t inside = 0;
+  std::int64_t countedOutside = 0;  // code lines
+  std::int64_t countedInside = 0;   // comment lines
+  std::int64_t directives = 0;
+  std::int64_t characters = 0;
+
+  // Adds them to `stats` as their classes.
+  void AddTo(CLineStats& stats) const {
+    stats.lines += outside + inside;
+    stats.codeLines += countedOutside;
+    stats.emptyLines += outside - countedOutside;
+    stats.commentLines += countedInside;
+    stats.emptyCommentLines += inside - countedInside;
+    stats.directiveLines += directives;
+    stats.characters += characters;
+  }
+};
+
 // Trims and classifies the line that starts at bit `start` of the window `w`
-// at `base` and ends with the line feed at bit `end`.
+// at `base` and ends with the line feed at bit `end`. A line with a comment
+// marker goes to `marked`.
 HWY_INLINE void ClassifyWindowLine(const CWindow& w, const unsigned char* base, unsigned start,
-                                   unsigned end, int& inBlockComment, CLineStats& stats) {
+                                   unsigned end, int& inBlockComment, CPlainLines& plain,
+                                   CLineStats& marked) {
   const std::uint64_t text = ~w.white & Range(start, end);
+  const bool inside = inBlockComment != 0;
   if (text == 0) {
-    stats.lines += 1;
-    stats.emptyCommentLines += inBlockComment;
-    stats.emptyLines += 1 - inBlockComment;
+    plain.inside += inside;
+    plain.outside += !inside;
     return;
   }
   const unsigned first = LowestBit(text);
@@ -161,24 +185,20 @@ HWY_INLINE void ClassifyWindowLine(const CWindow& w, const unsigned char* base, 
   const std::uint64_t trimmed = Range(first, last + 1);
   // Inside a block comment only star-slash changes anything; outside it,
   // only a slash can.
-  if ((inBlockComment ? w.closes : w.slashes) & trimmed) {
-    ClassifyMarkedLine(w, base, first, last, inBlockComment, stats);
+  if ((inside ? w.closes : w.slashes) & trimmed) {
+    ClassifyMarkedLine(w, base, first, last, inBlockComment, marked);
     return;
   }
-  stats.lines += 1;
-  stats.characters += last - first + 1;
   // Every counted byte is a comment byte in the comment and a code byte
   // outside it, in a string or not.
   const bool counted = AnyCounted(base, first, last + 1);
-  if (inBlockComment) {
-    stats.commentLines += counted;
-    stats.emptyCommentLines += !counted;
-  } else {
-    stats.codeLines += counted;
-    stats.emptyLines += !counted;
-    // Only a directive that holds code is counted as one, as in ClassifyLine.
-    stats.directiveLines += counted && base[first] == '#';
-  }
+  plain.inside += inside;
+  plain.outside += !inside;
+  plain.countedInside += counted && inside;
+  plain.countedOutside += counted && !inside;
+  // Only a directive that holds code is counted as one, as in ClassifyLine.
+  plain.directives += counted && !inside && base[first] == '#';
+  plain.characters += last - first + 1;
 }
 
 // A line longer than a window, taken window by window: where its text
@@ -245,6 +265,17 @@ namespace hn = hwy::HWY_NAMESPACE;
 // The masks of the 64 bytes at `at`.
 HWY_INLINE CWindow FindBytes(const unsigned char* at) {
   CWindow w{};
+#if HWY_TARGET == HWY_SCALAR
+  // One lane holds no lookup table: the bytes are taken one by one.
+  for (unsigned i = 0; i < 64; ++i) {
+    const unsigned char c = at[i];
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (c == '\n' || c == '\0') w.lineEnds |= bit;
+    if (c == ' ' || (c >= 0x09 && c <= 0x0D && c != '\n')) w.white |= bit;
+    if (c == '/') w.slashes |= bit;
+    if (c == '*') w.stars |= bit;
+  }
+#else
   const hn::CappedTag<std::uint8_t, 64> d;
   const std::size_t lanes = hn::Lanes(d);
   auto bits = [d](auto mask) {
@@ -266,6 +297,7 @@ HWY_INLINE CWindow FindBytes(const unsigned char* at) {
     w.slashes |= bits(hn::Eq(v, hn::Set(d, '/'))) << shift;
     w.stars |= bits(hn::Eq(v, hn::Set(d, '*'))) << shift;
   }
+#endif
   w.opens = w.slashes & (w.stars >> 1);
   w.closes = w.stars & (w.slashes >> 1);
   return w;
@@ -293,6 +325,7 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
   const unsigned char* const stop = reinterpret_cast<const unsigned char*>(end);
   // The counts and the state stay in local variables, which the compiler
   // keeps in registers, and reach the caller's at the end.
+  CPlainLines plain;
   CLineStats counts;
   int block = inBlockComment;
   unsigned start = 0;  // where the next line starts in the window at `base`
@@ -326,7 +359,7 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
           cut = true;
           break;
         }
-        ClassifyWindowLine(low, base, start, lf, block, counts);
+        ClassifyWindowLine(low, base, start, lf, block, plain, counts);
         start = lf + 1;
       }
       if (cut) break;
@@ -349,10 +382,11 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
         cut = true;
         break;
       }
-      ClassifyWindowLine(w, line, 0, lf, block, counts);
+      ClassifyWindowLine(w, line, 0, lf, block, plain, counts);
       start = start + lf + 1 - 64;
     }
   }
+  plain.AddTo(stats);
   AddStats(stats, counts);
   inBlockComment = block;
   const unsigned char* rest = inLongLine ? longLine.line : base + start;
