@@ -7,20 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v g++ >/dev/null || need+=(g++)
-command -v objcopy >/dev/null || need+=(binutils)
-command -v gzip >/dev/null || need+=(gzip)
-command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
-command -v groff >/dev/null || need+=(groff-base)
-command -v man >/dev/null || need+=(man-db)
-command -v file >/dev/null || need+=(file)
-[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
-if [ ${#need[@]} -gt 0 ]; then
-  apt-get update -q
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
-fi
+scripts/setup package
 
 fail() {
   echo "package.sh: $*" >&2
@@ -54,10 +41,11 @@ expect_files() {
   [ "$got" = "$2" ] || fail "$1 holds"$'\n'"$got"$'\n'"instead of"$'\n'"$2"
 }
 
-# cmake --install puts the program, the manual page and the copyright file
-# under the prefix, and nothing else.
+# cmake --install puts the program, the bash completion, the manual page and
+# the copyright file under the prefix, and nothing else.
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 expect_files "$scratch/prefix" "bin/quorrel
+share/bash-completion/completions/quorrel
 share/doc/quorrel/copyright
 share/man/man1/quorrel.1"
 
@@ -93,9 +81,17 @@ for name in libc6 libstdc++6 libhwy1; do
   echo "$names" | grep -qx "$name" || fail "Depends lacks $name: $depends"
 done
 
+# Lintian, its informational tags included: no error, and none of the
+# hardening-* tags that a program built without Debian's hardening flags
+# (fortified functions, bindnow) gets.
+tags=$(lintian --info --tag-display-limit 0 "$deb") || fail "lintian failed on $deb"
+[ -z "$tags" ] || echo "$tags"
+if grep -Eq '^E: |: hardening-' <<<"$tags"; then fail "lintian finds fault with $deb"; fi
+
 dpkg-deb --contents "$deb"
 files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | LC_ALL=C sort)
 [ "$files" = "usr/bin/quorrel
+usr/share/bash-completion/completions/quorrel
 usr/share/doc/quorrel/changelog.gz
 usr/share/doc/quorrel/copyright
 usr/share/man/man1/quorrel.1.gz" ] || fail "unexpected package contents:"$'\n'"$files"
@@ -108,6 +104,8 @@ file "$installed"
 file "$installed" | grep -q 'ELF .*, stripped' || fail "the packaged program is not a stripped ELF file"
 cmp -s "$root/usr/share/doc/quorrel/copyright" packaging/copyright ||
   fail "the packaged copyright file differs from packaging/copyright"
+cmp -s "$root/usr/share/bash-completion/completions/quorrel" completion/quorrel.bash ||
+  fail "the packaged bash completion differs from completion/quorrel.bash"
 zcat "$root/usr/share/man/man1/quorrel.1.gz" | cmp -s - man/quorrel.1 ||
   fail "the packaged manual page differs from man/quorrel.1"
 out=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/quorrel.1.gz" 2>&1 >/dev/null) ||
@@ -124,5 +122,7 @@ head -n 1 "$scratch/installed.out" | grep -qx "Quorrel - Version [0-9]*\.[0-9]* 
   fail "the packaged program prints no version: $(head -n 1 "$scratch/installed.out")"
 cmp -s "$scratch/installed.out" "$scratch/built.out" ||
   fail "the packaged program prints other output than $build/quorrel"
+got=$("$installed" --version) || fail "the packaged program failed on --version"
+[ "$got" = "quorrel $version" ] || fail "--version prints \"$got\", not \"quorrel $version\""
 cat "$scratch/installed.out"
 echo "package.sh: $deb is good"

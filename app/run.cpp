@@ -9,6 +9,10 @@
 int QuorrelMain(int argc, const char* const* argv) {
   platform::InitStandardStreams();
   if (!g_console.ParseCommandLine(argc, argv)) return -1;
+  if (g_console.versionRequested) {
+    g_console.PrintVersion();
+    return 0;
+  }
   if (g_console.flags & OPT_HELP) {
     g_console.PrintHelp();
     return 0;

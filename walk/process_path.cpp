@@ -1,7 +1,8 @@
 // The walk: a directory's own files first, with its heading and count line,
-// then each sub-directory, depth-first in listing order. Files are counted
-// on every processor the process may use, and their output still comes in
-// walk order, each as soon as every file before it is done.
+// then each sub-directory, depth-first in listing order, each directory
+// once. Files are counted on every processor the process may use, and their
+// output still comes in walk order, each as soon as every file before it is
+// done.
 #include "walk/process_path.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/console.h"
@@ -29,6 +31,12 @@ std::string JoinWithSeparator(const char* path, const char* name) {
   return joined + name;
 }
 
+struct FileIdentityHash {
+  std::size_t operator()(const platform::FileIdentity& id) const {
+    return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);
+  }
+};
+
 class CTreeWalk {
  public:
   explicit CTreeWalk(CLineStats& totals)
@@ -39,7 +47,7 @@ class CTreeWalk {
   // Walks `path` and everything the options ask for below it.
   void Start(const char* path) {
     platform::FileIdentity id;
-    if (platform::GetFileIdentity(path, &id)) ancestors_.push_back(id);
+    if (platform::GetFileIdentity(path, &id)) walked_.insert(id);
     Walk(path, platform::PathIsDirectoryA(path));
     // Here, not in the pipeline's destructor, an error raised by the last
     // files reaches the caller.
@@ -67,9 +75,12 @@ class CTreeWalk {
 
   CLineStats& totals_;
   std::int64_t directoryCount_ = 0;  // files counted in the directory being shown
-  // The directories being walked, so a link back to one of them is not
-  // followed round in a circle.
-  std::vector<platform::FileIdentity> ancestors_;
+  // Every directory walked so far. A directory reached again, through a
+  // link or another mount of it, is passed over: otherwise a link to an
+  // ancestor walks in a circle, a link to "/" walks the whole system again
+  // through every /proc/<pid>/cwd, and directories that each link twice to
+  // the next are walked once per path, 2^n times.
+  std::unordered_set<platform::FileIdentity, FileIdentityHash> walked_;
   CCountPipeline pipeline_;
 };
 
@@ -123,10 +134,8 @@ void CTreeWalk::WalkSubdirectories(const char* path, Level& level) {
     if (!JoinEntryPath(level.buffer.get(), path, name.c_str())) continue;
     platform::FileIdentity id;
     if (!platform::GetFileIdentity(level.buffer.get(), &id)) continue;
-    if (std::find(ancestors_.begin(), ancestors_.end(), id) != ancestors_.end()) continue;
-    ancestors_.push_back(id);
+    if (!walked_.insert(id).second) continue;
     Walk(level.buffer.get(), true);
-    ancestors_.pop_back();
   }
 }
 
