@@ -1,12 +1,13 @@
 // The pass over a read buffer's lines with SIMD, compiled for every
 // instruction set Highway knows and chosen when the program starts.
 //
-// Line ends, white space, the bytes that can change a line's class
-// (slash, star, double quote, backslash) and the counted bytes are found 64 at
-// a time as bit masks over a window that starts at a line. A line that lies in
-// its window is trimmed and classified from the masks: a run of ordinary bytes
-// costs a test of a mask, and the rules of the classifier run only where a
-// class-changing byte stands. Longer lines go to the plain classifier.
+// Line ends, white space, slashes and stars are found 64 bytes at a time as
+// bit masks, over windows that follow each other. A line takes its trimmed
+// bounds from the masks, and one without a comment marker (a slash outside a
+// block comment, star-slash inside one) is settled with no rule at all: it
+// is a code or comment line when it holds a counted byte. A line with
+// markers goes from marker to marker, and one that mixes strings and
+// comments, the rare case, goes to the plain classifier.
 #include "engine/scan_lines.h"
 
 #include <array>
@@ -265,17 +266,6 @@ namespace hn = hwy::HWY_NAMESPACE;
 // The masks of the 64 bytes at `at`.
 HWY_INLINE CWindow FindBytes(const unsigned char* at) {
   CWindow w{};
-#if HWY_TARGET == HWY_SCALAR
-  // One lane holds no lookup table: the bytes are taken one by one.
-  for (unsigned i = 0; i < 64; ++i) {
-    const unsigned char c = at[i];
-    const std::uint64_t bit = std::uint64_t{1} << i;
-    if (c == '\n' || c == '\0') w.lineEnds |= bit;
-    if (c == ' ' || (c >= 0x09 && c <= 0x0D && c != '\n')) w.white |= bit;
-    if (c == '/') w.slashes |= bit;
-    if (c == '*') w.stars |= bit;
-  }
-#else
   const hn::CappedTag<std::uint8_t, 64> d;
   const std::size_t lanes = hn::Lanes(d);
   auto bits = [d](auto mask) {
@@ -297,7 +287,6 @@ HWY_INLINE CWindow FindBytes(const unsigned char* at) {
     w.slashes |= bits(hn::Eq(v, hn::Set(d, '/'))) << shift;
     w.stars |= bits(hn::Eq(v, hn::Set(d, '*'))) << shift;
   }
-#endif
   w.opens = w.slashes & (w.stars >> 1);
   w.closes = w.stars & (w.slashes >> 1);
   return w;
