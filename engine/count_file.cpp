@@ -7,7 +7,6 @@
 #include <memory>
 #include <new>
 
-#include "app/console.h"
 #include "platform/hresult_error.h"
 #include "platform/platform.h"
 
@@ -17,11 +16,6 @@ constexpr std::size_t kChunkSize = 128 * 1024;
 constexpr char kEndOfText = 0x1A;
 
 }  // namespace
-
-// Every failure of a file ends up in this one message.
-void ReportFileError(const char* path, int error) {
-  g_console.PrintError("%s: %s", path, platform::ErrorDescription(error).c_str());
-}
 
 // Carriage returns need no work of their own: a CR before a line feed would
 // be read away with it, and is trimmed as white space all the same, so CR LF
@@ -88,14 +82,7 @@ void CTextCounter::EmitLine(const char* begin, const char* end, const char* read
   ClassifyUntrimmedLine(begin, end, readable, inBlockComment_, stats_);
 }
 
-int CountFile(const char* path, CLineStats& stats) {
-  int error = 0;
-  if (TryCountFile(path, stats, &error)) return 1;
-  ReportFileError(path, error);
-  return 0;
-}
-
-bool TryCountFile(const char* path, CLineStats& stats, int* error) {
+bool CountFile(const char* path, CLineStats& stats, int* error) {
   platform::CInputFile file;
   if (!file.Open(path)) {
     *error = file.error();

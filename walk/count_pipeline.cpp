@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/count_file.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -34,6 +35,17 @@ inline void CpuRelax() {
 }
 
 }  // namespace
+
+unsigned CountingThreadCount() {
+  const unsigned processors = platform::AvailableProcessorCount();
+  // Each thread holds one file open at a time, the walk's own thread a file
+  // or a listing. One more is kept for the walk, and two for the libraries
+  // underneath, which may need a pipe of their own.
+  constexpr std::size_t kKept = 3;
+  const std::size_t handles = platform::FreeFileHandles();
+  if (handles <= kKept + 1) return 1;
+  return handles - kKept < processors ? static_cast<unsigned>(handles - kKept) : processors;
+}
 
 CCountPipeline::CCountPipeline(unsigned threads, std::function<void(CFileJob&)> consume)
     : consume_(std::move(consume)),
@@ -80,7 +92,7 @@ void CCountPipeline::Count(std::string path, std::string name) {
   step.fileNumber.store(queued_, std::memory_order_release);
   if (!threaded_) {
     // One thread: count at once, so output follows each file directly.
-    step.job.counted = TryCountFile(step.job.path.c_str(), step.job.stats, &step.job.error);
+    CountJob(step.job);
     step.done.store(true, std::memory_order_release);
   }
   Queued();
@@ -161,9 +173,44 @@ bool CCountPipeline::HelpCount() {
 void CCountPipeline::CountStep(std::uint64_t number) {
   Step& step = ring_[number % ringSize_];
   if (step.fileNumber.load(std::memory_order_acquire) != number) return;  // an output step
-  step.job.counted = TryCountFile(step.job.path.c_str(), step.job.stats, &step.job.error);
+  CountJob(step.job);
   step.done.store(true);
   ConsumeReadySteps();
+}
+
+void CCountPipeline::CountJob(CFileJob& job) {
+  for (;;) {
+    const std::uint64_t leftBefore = filesLeft_.load();
+    filesOpen_.fetch_add(1);
+    job.counted = CountFile(job.path.c_str(), job.stats, &job.error);
+    filesOpen_.fetch_sub(1);
+    filesLeft_.fetch_add(1);
+    if (waitingForDescriptor_.load() > 0) descriptorFreed_.Raise();
+    if (job.counted || !platform::IsOutOfFileHandles(job.error)) return;
+    if (!WaitForAFileToClose(leftBefore)) return;
+    job.stats = CLineStats();
+    job.error = 0;
+  }
+}
+
+// Waits until another thread has stopped counting a file since `leftBefore`
+// (this thread's own failed try aside) and returns true, so the file is tried
+// again; returns false at once when no other file is open, as the failure
+// then stands, as it would for a run on one thread.
+bool CCountPipeline::WaitForAFileToClose(std::uint64_t leftBefore) {
+  waitingForDescriptor_.fetch_add(1);
+  bool retry = false;
+  for (;;) {
+    const std::uint32_t signal = descriptorFreed_.Load();
+    if (filesLeft_.load() > leftBefore + 1) {
+      retry = true;
+      break;
+    }
+    if (filesOpen_.load() == 0) break;
+    descriptorFreed_.WaitWhile(signal);
+  }
+  waitingForDescriptor_.fetch_sub(1);
+  return retry;
 }
 
 void CCountPipeline::Work() {

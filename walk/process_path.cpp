@@ -1,12 +1,11 @@
-// The walk: a directory's own files first, with its heading and count line,
-// then each sub-directory, depth-first in listing order, each directory
-// once. Files are counted on every processor the process may use, and their
-// output still comes in walk order, each as soon as every file before it is
+// The walk: a directory's own files first, then each sub-directory,
+// depth-first in listing order, each directory once. Files are counted on
+// every processor the process may use, and the reporter still receives the
+// events of the run in walk order, each as soon as every file before it is
 // done.
 #include "walk/process_path.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,10 +13,9 @@
 #include <vector>
 
 #include "app/console.h"
-#include "engine/count_file.h"
 #include "platform/platform.h"
+#include "walk/reporter.h"
 #include "walk/count_pipeline.h"
-#include "walk/report.h"
 #include "walk/source_file.h"
 
 namespace {
@@ -39,19 +37,21 @@ struct FileIdentityHash {
 
 class CTreeWalk {
  public:
-  explicit CTreeWalk(CLineStats& totals)
-      : totals_(totals),
-        pipeline_(platform::AvailableProcessorCount(),
+  explicit CTreeWalk(CReporter& reporter)
+      : reporter_(reporter),
+        pipeline_(CountingThreadCount(),
                   [this](CFileJob& job) { ShowFile(job); }) {}
 
   // Walks `path` and everything the options ask for below it.
   void Start(const char* path) {
+    reporter_.RunStarted(path);
     platform::FileIdentity id;
     if (platform::GetFileIdentity(path, &id)) walked_.insert(id);
     Walk(path, platform::PathIsDirectoryA(path));
     // Here, not in the pipeline's destructor, an error raised by the last
     // files reaches the caller.
     pipeline_.Drain();
+    reporter_.RunFinished(totals_);
   }
 
  private:
@@ -63,18 +63,19 @@ class CTreeWalk {
     std::unique_ptr<char[]> buffer = std::make_unique<char[]>(platform::MAX_PATH);
     std::unique_ptr<platform::WIN32_FIND_DATAA> data =
         std::make_unique<platform::WIN32_FIND_DATAA>();
-    // The sub-directories to enter, noted while the files were listed, so
-    // that a directory is listed once.
+    // The paths of the sub-directories to enter, noted while the files were
+    // listed, so that a directory is listed once.
     std::vector<std::string> subdirectories;
   };
 
   void QueueFilesOf(const char* path, bool isDirectory, Level& level);
-  void WalkSubdirectories(const char* path, Level& level);
+  void WalkSubdirectories(Level& level);
   bool JoinEntryPath(char* buffer, const char* path, const char* name);
   void ShowFile(CFileJob& job);
 
-  CLineStats& totals_;
-  std::int64_t directoryCount_ = 0;  // files counted in the directory being shown
+  CReporter& reporter_;
+  CRunTotals totals_;
+  CLineStats directoryTotals_;  // of the files counted in the directory being shown
   // Every directory walked so far. A directory reached again, through a
   // link or another mount of it, is passed over: otherwise a link to an
   // ancestor walks in a circle, a link to "/" walks the whole system again
@@ -87,7 +88,7 @@ class CTreeWalk {
 void CTreeWalk::Walk(const char* path, bool isDirectory) {
   Level level;
   QueueFilesOf(path, isDirectory, level);
-  if (isDirectory && (g_console.flags & OPT_SUBDIRS)) WalkSubdirectories(path, level);
+  if (isDirectory && (g_console.flags & OPT_SUBDIRS)) WalkSubdirectories(level);
 }
 
 void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
@@ -96,23 +97,32 @@ void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
   pipeline_.Publish();
   platform::HANDLE find = platform::INVALID_HANDLE_VALUE;
   if (isDirectory) {
-    find = platform::FindFirstFileA(JoinWithSeparator(path, "*.*").c_str(), level.data.get());
+    const std::string pattern = JoinWithSeparator(path, "*.*");
+    find = platform::FindFirstFileA(pattern.c_str(), level.data.get());
+    if (find == platform::INVALID_HANDLE_VALUE && platform::OutOfFileHandles()) {
+      // The files being counted hold the descriptors: once they are done,
+      // the listing is tried again, as a run on one thread would list it.
+      pipeline_.Drain();
+      find = platform::FindFirstFileA(pattern.c_str(), level.data.get());
+    }
     if (find == platform::INVALID_HANDLE_VALUE) return;
   } else if (!platform::FindFileEntry(path, level.data.get())) {
     return;
   }
   pipeline_.Then([this, heading = std::string(path)] {
-    directoryCount_ = 0;
-    g_console.Print("Processing path: %s\n\n", heading.c_str());
+    directoryTotals_ = CLineStats();
+    reporter_.DirectoryStarted(heading);
   });
   const bool noteSubdirectories = isDirectory && (g_console.flags & OPT_SUBDIRS);
   do {
     const platform::WIN32_FIND_DATAA& entry = *level.data;
     if (entry.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) {
       // Directories whose names begin with a dot (".", "..", ".git") are
-      // never entered.
-      if (noteSubdirectories && entry.cFileName[0] != '.')
-        level.subdirectories.emplace_back(entry.cFileName);
+      // never entered. A path that does not fit is reported here, among the
+      // files of the directory that lists it.
+      if (noteSubdirectories && entry.cFileName[0] != '.' &&
+          JoinEntryPath(level.buffer.get(), path, entry.cFileName))
+        level.subdirectories.emplace_back(level.buffer.get());
       continue;
     }
     if (!IsSourceFile(entry.cFileName)) continue;
@@ -123,19 +133,15 @@ void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
     }
   } while (isDirectory && platform::FindNextFileA(find, level.data.get()));
   if (isDirectory) platform::FindClose(find);
-  pipeline_.Then([this] {
-    g_console.PrintLevel(DISPLAY_VERBOSE, "%" PRId64 " file(s) processed.", directoryCount_);
-    g_console.Print("\n\n");
-  });
+  pipeline_.Then([this] { reporter_.DirectoryFinished(directoryTotals_); });
 }
 
-void CTreeWalk::WalkSubdirectories(const char* path, Level& level) {
-  for (const std::string& name : level.subdirectories) {
-    if (!JoinEntryPath(level.buffer.get(), path, name.c_str())) continue;
+void CTreeWalk::WalkSubdirectories(Level& level) {
+  for (const std::string& subdirectory : level.subdirectories) {
     platform::FileIdentity id;
-    if (!platform::GetFileIdentity(level.buffer.get(), &id)) continue;
+    if (!platform::GetFileIdentity(subdirectory.c_str(), &id)) continue;
     if (!walked_.insert(id).second) continue;
-    Walk(level.buffer.get(), true);
+    Walk(subdirectory.c_str(), true);
   }
 }
 
@@ -146,27 +152,26 @@ bool CTreeWalk::JoinEntryPath(char* buffer, const char* path, const char* name) 
   if (platform::PathAppendA(buffer, name)) return true;
   std::string joined = JoinWithSeparator(path, name);
   joined.resize(std::min(joined.size(), platform::MAX_PATH - 1));
-  pipeline_.Then([joined] { g_console.PrintError("%s: %s", joined.c_str(), "File name too long"); });
+  pipeline_.Then([this, joined] { reporter_.FileFailed(joined, "File name too long"); });
   return false;
 }
 
 void CTreeWalk::ShowFile(CFileJob& job) {
   if (!job.counted) {
-    ReportFileError(job.path.c_str(), job.error);
+    reporter_.FileFailed(job.path, platform::ErrorDescription(job.error));
     return;
   }
-  ++totals_.files;
-  ++directoryCount_;
-  if (g_console.displayLevel == DISPLAY_VERBOSE)
-    PrintStats(job.name.c_str(), job.stats);
-  else
-    g_console.Print(".");
-  AddStats(totals_, job.stats);
+  const SourceLanguage language = FindSourceLanguage(job.name.c_str());
+  for (CLineStats* total : {&directoryTotals_, &totals_.summary, &totals_.languages[language]}) {
+    ++total->files;
+    AddStats(*total, job.stats);
+  }
+  reporter_.FileCounted(job.path, job.name, language, job.stats);
 }
 
 }  // namespace
 
-void ProcessPath(const char* path, CLineStats& totals) {
-  CTreeWalk walk(totals);
+void ProcessPath(const char* path, CReporter& reporter) {
+  CTreeWalk walk(reporter);
   walk.Start(path);
 }

@@ -1,8 +1,8 @@
 // The walk over a file, a directory or a directory tree.
 #pragma once
 
-#include "engine/line_stats.h"
+#include "walk/reporter.h"
 
-// Counts every source file at `path` (and below it, with OPT_SUBDIRS) into
-// `totals`, printing the progress output of the walk.
-void ProcessPath(const char* path, CLineStats& totals);
+// Counts every source file at `path` (and below it, with OPT_SUBDIRS),
+// handing the events of the run to `reporter` in walk order.
+void ProcessPath(const char* path, CReporter& reporter);

@@ -1,6 +1,7 @@
 // The standard streams on POSIX: unbuffered writes, so every message has
 // left the program when its call returns.
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -15,6 +16,12 @@ void WriteAll(int fd, const char* data, std::size_t size) {
     ssize_t n = write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
+      // A non-blocking stream whose reader is behind: nothing has failed,
+      // the rest goes out once there is room.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd writable = {fd, POLLOUT, 0};
+        if (poll(&writable, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       return;  // a closed pipe, a full disk, a closed descriptor: ignored
     }
     if (n == 0) return;
@@ -40,5 +47,14 @@ void WriteStderr(const char* data, std::size_t size) { WriteAll(STDERR_FILENO, d
 bool CharToOemBuffA(char* /*text*/, std::uint32_t /*length*/) { return true; }
 
 std::uint32_t GetLastError() { return static_cast<std::uint32_t>(errno); }
+
+// POSIX streams have no text mode.
+void SetBinaryStdout() {}
+
+bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+// The file system stores bytes; whether they are UTF-8 is for the caller to
+// find out.
+std::string NameToUtf8(const std::string& name) { return name; }
 
 }  // namespace platform

@@ -36,7 +36,7 @@ TEST(ThreadsEndToEnd, OneThreadAndManyPrintTheSame) {
   for (int d = 0; d < 12; ++d)
     ASSERT_EQ(chmod((tree + "/dir" + std::to_string(d) + "/locked.c").c_str(), 0), 0);
 
-  for (const char* options : {"/s", "/s /v", "/s /v /n"}) {
+  for (const char* options : {"/s", "/s /v", "/s /v /n", "/s /l", "/s /f:json", "/s /f:csv"}) {
     std::string args = "'" + tree + "' " + options;
     RunResult one = RunMerged(dir, "0", args);
     RunResult many = RunMerged(dir, "", args);
@@ -44,6 +44,32 @@ TEST(ThreadsEndToEnd, OneThreadAndManyPrintTheSame) {
     EXPECT_EQ(many.status, 0);
     EXPECT_NE(one.out.find("locked.c: Permission denied"), std::string::npos) << options;
     EXPECT_EQ(one.out, many.out) << options;
+  }
+}
+
+// Under a limit of open files a little above the number of processors, or
+// below it, the threads take only the descriptors there are: the output is
+// the one-thread run's under the same limit, to the byte.
+TEST(ThreadsEndToEnd, AnOpenFileLimitChangesNothingButTheThreads) {
+  if (sysconf(_SC_NPROCESSORS_ONLN) < 2) GTEST_SKIP() << "one processor only";
+  if (kSanitizedBuild) GTEST_SKIP() << "the sanitizer needs descriptors of its own";
+  ScopedTempDir dir;
+  for (int d = 0; d < 30; ++d) {
+    for (int f = 0; f < 30; ++f) {
+      std::string text;
+      for (int line = 0; line < (f * 13 + d * 7) % 50; ++line) text += "x = 1; // note\n";
+      WriteFile(dir.Join("tree/d" + std::to_string(d) + "/f" + std::to_string(f) + ".c"), text);
+    }
+  }
+  for (int limit : {8, 12, 16, 32}) {
+    const std::string command = "prlimit --nofile=" + std::to_string(limit) + " '" +
+                                QUORREL_BINARY + "' '" + dir.Join("tree") + "' /s 2>&1";
+    RunResult one = RunProgram("sh", {"-c", "taskset -c 0 " + command});
+    RunResult many = RunProgram("sh", {"-c", command});
+    EXPECT_EQ(one.status, 0) << limit;
+    EXPECT_EQ(many.status, 0) << limit;
+    EXPECT_NE(one.out.find("\n900 file(s) processed.\n"), std::string::npos) << limit << one.out;
+    EXPECT_EQ(one.out, many.out) << limit;
   }
 }
 
