@@ -22,6 +22,7 @@ constexpr OptionEntry kOptionTable[] = {
     {"help", OPT_HELP},       {"?", OPT_HELP},          {"noheader", OPT_NOHEADER},
     {"subdirs", OPT_SUBDIRS}, {"display", OPT_DISPLAY}, {"verbose", OPT_VERBOSE},
     {"format", OPT_FORMAT},   {"languages", OPT_LANGUAGES},
+    {"exclude", OPT_EXCLUDE},
 };
 
 struct DisplayModeEntry {
@@ -140,6 +141,7 @@ bool CConsole::ParseOption(const char* text) {
     if (!EqualPrefixNoCase(entry.name, word.c_str(), word.size())) continue;
     if (entry.flag == OPT_DISPLAY) ParseDisplayMode(value);
     if (entry.flag == OPT_FORMAT) ParseFormat(value);
+    if (entry.flag == OPT_EXCLUDE) ParseExclude(value);
     if (entry.flag == OPT_VERBOSE) displayLevel = DISPLAY_VERBOSE;
     flags |= entry.flag;
     return true;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "walk/exclude_list.h"
+
 // The option flags, combined in `flags`.
 inline constexpr std::uint32_t OPT_HELP = 1;
 inline constexpr std::uint32_t OPT_NOHEADER = 2;
@@ -14,6 +16,7 @@ inline constexpr std::uint32_t OPT_DISPLAY = 8;
 inline constexpr std::uint32_t OPT_VERBOSE = 16;
 inline constexpr std::uint32_t OPT_FORMAT = 32;
 inline constexpr std::uint32_t OPT_LANGUAGES = 64;
+inline constexpr std::uint32_t OPT_EXCLUDE = 128;
 
 // The display levels: a message is shown when `displayLevel` is at least its level.
 inline constexpr std::uint32_t DISPLAY_NORMAL = 1;
@@ -48,6 +51,9 @@ class CConsole {
   // Sets the output format from the value of the format option; a value
   // that names no format is a usage error.
   void ParseFormat(const std::string& value);
+  // Adds the pattern, or the patterns of the file "@FILE", of one /exclude;
+  // a value it cannot use is a usage error.
+  void ParseExclude(const std::string& value);
   // Resolves `path` against the current directory; false when it does not exist.
   bool ValidatePath();
 
@@ -87,6 +93,7 @@ class CConsole {
   std::uint32_t displayLevel = DISPLAY_NORMAL;
   std::uint32_t flags = 0;
   std::uint32_t format = FORMAT_TEXT;
+  CExcludeList excludes;  // what the walk leaves out
   // Set by "--version": the run prints the version alone and ends with 0.
   bool versionRequested = false;
 

@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "walk/reporter.h"
 #include "walk/count_pipeline.h"
+#include "walk/exclude_list.h"
 #include "walk/source_file.h"
 
 namespace {
@@ -82,6 +83,7 @@ class CTreeWalk {
   // through every /proc/<pid>/cwd, and directories that each link twice to
   // the next are walked once per path, 2^n times.
   std::unordered_set<platform::FileIdentity, FileIdentityHash> walked_;
+  CExcludeCursor excludes_{g_console.excludes};
   CCountPipeline pipeline_;
 };
 
@@ -118,9 +120,11 @@ void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
     const platform::WIN32_FIND_DATAA& entry = *level.data;
     if (entry.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) {
       // Directories whose names begin with a dot (".", "..", ".git") are
-      // never entered. A path that does not fit is reported here, among the
-      // files of the directory that lists it.
+      // never entered, nor are those an /exclude pattern leaves out. A path
+      // that does not fit is reported here, among the files of the directory
+      // that lists it.
       if (noteSubdirectories && entry.cFileName[0] != '.' &&
+          !excludes_.Excludes(entry.cFileName, true) &&
           JoinEntryPath(level.buffer.get(), path, entry.cFileName))
         level.subdirectories.emplace_back(level.buffer.get());
       continue;
@@ -128,7 +132,8 @@ void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
     if (!IsSourceFile(entry.cFileName)) continue;
     if (!isDirectory) {
       pipeline_.Count(path, entry.cFileName);
-    } else if (JoinEntryPath(level.buffer.get(), path, entry.cFileName)) {
+    } else if (!excludes_.Excludes(entry.cFileName, false) &&
+               JoinEntryPath(level.buffer.get(), path, entry.cFileName)) {
       pipeline_.Count(level.buffer.get(), entry.cFileName);
     }
   } while (isDirectory && platform::FindNextFileA(find, level.data.get()));
@@ -141,7 +146,10 @@ void CTreeWalk::WalkSubdirectories(Level& level) {
     platform::FileIdentity id;
     if (!platform::GetFileIdentity(subdirectory.c_str(), &id)) continue;
     if (!walked_.insert(id).second) continue;
+    // The patterns follow the walk by name, the last component of the path.
+    excludes_.Enter(subdirectory.c_str() + subdirectory.rfind(platform::kPathSeparator) + 1);
     Walk(subdirectory.c_str(), true);
+    excludes_.Leave();
   }
 }
 
