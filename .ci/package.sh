@@ -67,17 +67,18 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Section)" = utils ] || fail "Section is not utils"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
-# Depends as dpkg-shlibdeps computes it: the C library and the C++ run time,
+# Depends as dpkg-shlibdeps computes it: the C library, the C++ run time and
+# Highway (libhwy1, which picks the SIMD instruction set of the processor),
 # with libgcc-s1 when the program links libgcc_s; nothing else.
 depends=$(field Depends)
 names=$(echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/[[:space:]]//g' | LC_ALL=C sort)
 for name in $names; do
   case "$name" in
-    libc6 | libstdc++6 | libgcc-s1) ;;
+    libc6 | libstdc++6 | libgcc-s1 | libhwy1) ;;
     *) fail "unexpected dependency $name in: $depends" ;;
   esac
 done
-for name in libc6 libstdc++6; do
+for name in libc6 libstdc++6 libhwy1; do
   echo "$names" | grep -qx "$name" || fail "Depends lacks $name: $depends"
 done
 
