@@ -1,12 +1,12 @@
 // The pass over a read buffer's lines with SIMD, compiled for every
 // instruction set Highway knows and chosen when the program starts.
 //
-// Line ends, white space, slashes and stars are found 64 bytes at a time as
-// bit masks, over windows that follow each other. A line takes its trimmed
-// bounds from the masks, and one without a comment marker (a slash outside a
-// block comment, star-slash inside one) is settled with no rule at all: it
-// is a code or comment line when it holds a counted byte. A line with
-// markers goes from marker to marker, and one that mixes strings and
+// Line ends, white space, counted bytes and comment markers are found 64
+// bytes at a time as bit masks, in windows that each start at a line. The
+// lines of a window before its first comment marker (a slash outside a
+// block comment, star-slash inside one) are counted all at once with bit
+// arithmetic, as such a line's class follows from its bytes alone. A line
+// with markers goes from marker to marker, and one that mixes strings and
 // comments, the rare case, goes to the plain classifier.
 #include "engine/scan_lines.h"
 
@@ -29,7 +29,10 @@ namespace quorrel_scan {
 // Where each kind of byte stands among 64 bytes, one bit per byte.
 struct CWindow {
   std::uint64_t lineEnds;  // line feeds and NULs, which end a line's text
-  std::uint64_t white;     // white space but the line feed
+  std::uint64_t nuls;
+  std::uint64_t white;    // white space but the line feed
+  std::uint64_t counted;  // bytes that make a code or comment line within its text
+  std::uint64_t hashes;
   std::uint64_t slashes;
   std::uint64_t stars;
   std::uint64_t opens;   // slash-star, at the slash
@@ -52,6 +55,30 @@ constexpr std::array<bool, 256> kIsDecoration = [] {
   std::array<bool, 256> table{};
   for (unsigned char c : kDecorationChars) table[c] = true;
   return table;
+}();
+
+// Where a decoration byte stands, by its low and its high four bits: the
+// high ones pick a bit, set in the entry of the low ones where the byte is
+// one.
+struct CDecorationTables {
+  std::array<std::uint8_t, 16> low{};
+  std::array<std::uint8_t, 16> high{};
+};
+
+constexpr CDecorationTables kDecorationTables = [] {
+  CDecorationTables tables;
+  unsigned next = 0;
+  std::array<std::uint8_t, 16> bitOfHigh{};
+  for (unsigned char c : kDecorationChars) {
+    const unsigned high = c >> 4;
+    if (bitOfHigh[high] == 0) {
+      if (next == 8) throw "more than eight high halves";  // not a constant: no build
+      bitOfHigh[high] = static_cast<std::uint8_t>(1u << next++);
+    }
+    tables.high[high] = bitOfHigh[high];
+    tables.low[c & 15] = static_cast<std::uint8_t>(tables.low[c & 15] | bitOfHigh[high]);
+  }
+  return tables;
 }();
 
 // Whether [from, to) of the trimmed line at `base` holds a counted byte. The
@@ -146,60 +173,82 @@ HWY_NOINLINE void ClassifyMarkedLine(const CWindow& w, const unsigned char* base
   inBlockComment = scan.block ? 1 : 0;
 }
 
-// The counts of the lines that hold no comment marker, kept apart by
-// whether they stand in a block comment: their fields live in registers.
-struct CPlainLines {
-  std::int64_t outside = 0;
-  std::int64_t inside = 0;
-  std::int64_t countedOutside = 0;  // code lines
-  std::int64_t countedInside = 0;   // comment lines
-  std::int64_t directives = 0;
-  std::int64_t characters = 0;
+// The bit just above the run of `bits` that each of `starts` stands in, and
+// each start that stands outside `bits`: adding a start bit carries it up
+// through the rest of its run. At most one start a run, and none of these
+// runs may reach bit 63.
+inline std::uint64_t AboveRuns(std::uint64_t bits, std::uint64_t starts) {
+  return ((bits + (starts & bits)) | starts) & ~bits;
+}
 
-  // Adds them to `stats` as their classes.
-  void AddTo(CLineStats& stats) const {
-    stats.lines += outside + inside;
-    stats.codeLines += countedOutside;
-    stats.emptyLines += outside - countedOutside;
-    stats.commentLines += countedInside;
-    stats.emptyCommentLines += inside - countedInside;
-    stats.directiveLines += directives;
-    stats.characters += characters;
-  }
-};
+// The bits of `bits` from which a run of `bits` leads up to one of `stops`:
+// the white space before each line feed, filled down in six steps.
+inline std::uint64_t RunsBelow(std::uint64_t stops, std::uint64_t bits) {
+  std::uint64_t fill = stops;
+  fill |= bits & (fill >> 1);
+  bits &= bits >> 1;
+  fill |= bits & (fill >> 2);
+  bits &= bits >> 2;
+  fill |= bits & (fill >> 4);
+  bits &= bits >> 4;
+  fill |= bits & (fill >> 8);
+  bits &= bits >> 8;
+  fill |= bits & (fill >> 16);
+  bits &= bits >> 16;
+  fill |= bits & (fill >> 32);
+  return fill & ~stops;
+}
 
-// Trims and classifies the line that starts at bit `start` of the window `w`
-// at `base` and ends with the line feed at bit `end`. A line with a comment
-// marker goes to `marked`.
-HWY_INLINE void ClassifyWindowLine(const CWindow& w, const unsigned char* base, unsigned start,
-                                   unsigned end, int& inBlockComment, CPlainLines& plain,
-                                   CLineStats& marked) {
-  const std::uint64_t text = ~w.white & Range(start, end);
-  const bool inside = inBlockComment != 0;
-  if (text == 0) {
-    plain.inside += inside;
-    plain.outside += !inside;
+// Counts the whole lines that bits [first, last] of the window `w` hold,
+// all with no comment marker and no NUL, the first one starting at bit
+// `first` and the last ending with the line feed at bit `last`. Such a line's class
+// follows from its bytes alone: with a counted byte it is a code line
+// outside a block comment and a comment line inside one, without one an
+// empty or empty comment line; so they are counted together, from the
+// masks, with no work for each line.
+inline void CountPlainLines(const CWindow& w, unsigned first, unsigned last, bool inside,
+                            CLineStats& stats) {
+  const std::uint64_t lines = last == 63 ? From(first) : Range(first, last + 1);
+  const std::uint64_t ends = w.lineEnds & lines;
+  const std::uint64_t starts = ((ends << 1) | (std::uint64_t{1} << first)) & lines;
+  const std::uint64_t white = w.white & lines;
+  // The white space that trimming takes: that from each line's start, and
+  // that before its line feed, which most lines do not have.
+  std::uint64_t trimmed = white & ~(white + (starts & white));
+  if (white & (ends >> 1)) trimmed |= RunsBelow(ends, white);
+  // White space within a line's text is counted, but for the space.
+  const std::uint64_t counted = w.counted & lines & ~trimmed;
+  const std::uint64_t uncounted = lines & ~counted & ~ends;
+  // The first byte of each line that is not white space, and the first
+  // counted one; the line feed where there is none.
+  const std::uint64_t firstText = AboveRuns(white, starts);
+  const std::uint64_t firstCounted = AboveRuns(uncounted, starts);
+  const auto all = static_cast<std::int64_t>(__builtin_popcountll(ends));
+  const auto withCounted = static_cast<std::int64_t>(__builtin_popcountll(firstCounted & counted));
+  stats.lines += all;
+  stats.characters += __builtin_popcountll(lines & ~ends) - __builtin_popcountll(trimmed);
+  if (inside) {
+    stats.commentLines += withCounted;
+    stats.emptyCommentLines += all - withCounted;
     return;
   }
+  stats.codeLines += withCounted;
+  stats.emptyLines += all - withCounted;
+  // A directive is a line whose text starts with '#' and holds a counted
+  // byte, which can only follow the '#'.
+  const std::uint64_t hashFirst = firstText & w.hashes;
+  stats.directiveLines += __builtin_popcountll(AboveRuns(uncounted, hashFirst) & counted);
+}
+
+// Classifies the line that starts at bit `start` of the window `w` at
+// `base` and ends with the line feed at bit `end`, which holds a comment
+// marker.
+inline void CountMarkedLine(const CWindow& w, const unsigned char* base, unsigned start,
+                            unsigned end, int& inBlockComment, CLineStats& stats) {
+  const std::uint64_t text = ~w.white & Range(start, end);
   const unsigned first = LowestBit(text);
   const unsigned last = 63u - static_cast<unsigned>(__builtin_clzll(text));
-  const std::uint64_t trimmed = Range(first, last + 1);
-  // Inside a block comment only star-slash changes anything; outside it,
-  // only a slash can.
-  if ((inside ? w.closes : w.slashes) & trimmed) {
-    ClassifyMarkedLine(w, base, first, last, inBlockComment, marked);
-    return;
-  }
-  // Every counted byte is a comment byte in the comment and a code byte
-  // outside it, in a string or not.
-  const bool counted = AnyCounted(base, first, last + 1);
-  plain.inside += inside;
-  plain.outside += !inside;
-  plain.countedInside += counted && inside;
-  plain.countedOutside += counted && !inside;
-  // Only a directive that holds code is counted as one, as in ClassifyLine.
-  plain.directives += counted && !inside && base[first] == '#';
-  plain.characters += last - first + 1;
+  ClassifyMarkedLine(w, base, first, last, inBlockComment, stats);
 }
 
 // A line longer than a window, taken window by window: where its text
@@ -275,34 +324,36 @@ HWY_INLINE CWindow FindBytes(const unsigned char* at) {
     for (unsigned k = 0; k < 8; ++k) value |= std::uint64_t{bytes[k]} << (8 * k);
     return value;
   };
+#if HWY_TARGET != HWY_SCALAR
+  const auto lowTable = hn::LoadDup128(d, kDecorationTables.low.data());
+  const auto highTable = hn::LoadDup128(d, kDecorationTables.high.data());
+#endif
+  std::uint64_t decoration = 0;
   for (std::size_t i = 0; i < 64; i += lanes) {
     const auto v = hn::LoadU(d, at + i);
     const auto lineFeed = hn::Eq(v, hn::Set(d, '\n'));
     const auto fromTab = hn::Sub(v, hn::Set(d, 0x09));
     const auto controlWhite = hn::Eq(hn::Min(fromTab, hn::Set(d, 0x0D - 0x09)), fromTab);
     const auto white = hn::Or(hn::Eq(v, hn::Set(d, ' ')), hn::AndNot(lineFeed, controlWhite));
+    const auto nul = hn::Eq(v, hn::Zero(d));
     const unsigned shift = static_cast<unsigned>(i);
-    w.lineEnds |= bits(hn::Or(lineFeed, hn::Eq(v, hn::Zero(d)))) << shift;
+#if HWY_TARGET == HWY_SCALAR
+    // One byte a vector holds no table to look up in.
+    decoration |= std::uint64_t{kIsDecoration[at[i]]} << shift;
+#else
+    const auto decorationBits =
+        hn::And(hn::TableLookupBytes(lowTable, hn::And(v, hn::Set(d, 0x0F))),
+                hn::TableLookupBytes(highTable, hn::ShiftRight<4>(v)));
+    decoration |= bits(hn::Ne(decorationBits, hn::Zero(d))) << shift;
+#endif
+    w.lineEnds |= bits(hn::Or(lineFeed, nul)) << shift;
+    w.nuls |= bits(nul) << shift;
     w.white |= bits(white) << shift;
+    w.hashes |= bits(hn::Eq(v, hn::Set(d, '#'))) << shift;
     w.slashes |= bits(hn::Eq(v, hn::Set(d, '/'))) << shift;
     w.stars |= bits(hn::Eq(v, hn::Set(d, '*'))) << shift;
   }
-  w.opens = w.slashes & (w.stars >> 1);
-  w.closes = w.stars & (w.slashes >> 1);
-  return w;
-}
-
-// The masks of the 64 bytes that start `offset` (1 to 63) bytes into the
-// window `low`, which `high` follows.
-HWY_INLINE CWindow Joined(const CWindow& low, const CWindow& high, unsigned offset) {
-  auto join = [offset](std::uint64_t a, std::uint64_t b) {
-    return (a >> offset) | (b << (64 - offset));
-  };
-  CWindow w;
-  w.lineEnds = join(low.lineEnds, high.lineEnds);
-  w.white = join(low.white, high.white);
-  w.slashes = join(low.slashes, high.slashes);
-  w.stars = join(low.stars, high.stars);
+  w.counted = ~(decoration | w.lineEnds);
   w.opens = w.slashes & (w.stars >> 1);
   w.closes = w.stars & (w.slashes >> 1);
   return w;
@@ -314,74 +365,70 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
   const unsigned char* const stop = reinterpret_cast<const unsigned char*>(end);
   // The counts and the state stay in local variables, which the compiler
   // keeps in registers, and reach the caller's at the end.
-  CPlainLines plain;
   CLineStats counts;
   int block = inBlockComment;
-  unsigned start = 0;  // where the next line starts in the window at `base`
-  CLongLine longLine;  // a line longer than a window, while it lasts
-  bool inLongLine = false;
-  bool cut = false;
-  // The windows follow each other at fixed places, so that reading them
-  // never waits for the lines: a line that lies in a window is taken from its
-  // masks, one that runs into the next window from the two joined, and a
-  // longer one window by window.
-  if (stop - base >= 128) {
-    CWindow low = FindBytes(base);
-    for (CWindow high; stop - base >= 128; base += 64, low = high) {
-      high = FindBytes(base + 64);
-      if (inLongLine) {
-        const unsigned limit = low.lineEnds != 0 ? LowestBit(low.lineEnds) : 64;
-        AddToLongLine(longLine, low, base, 0, limit, block);
-        if (limit == 64) continue;
-        if (base[limit] == '\0') {
-          cut = true;
-          break;
-        }
-        ClassifyLongLine(longLine, block, counts);
-        inLongLine = false;
-        start = limit + 1;
+  // Each window starts where a line does, so the lines it holds whole need
+  // nothing carried from the window before: those before the first comment
+  // marker or NUL are counted together, a line with a marker on its own,
+  // and the next window starts after them. A line longer than a window is
+  // taken window by window.
+  while (stop - base >= 64) {
+    const CWindow w = FindBytes(base);
+    if (w.lineEnds == 0) {
+      CLongLine longLine;
+      longLine.line = base;
+      AddToLongLine(longLine, w, base, 0, 64, block);
+      const unsigned char* at = base + 64;
+      unsigned limit = 64;
+      while (stop - at >= 64) {
+        const CWindow next = FindBytes(at);
+        limit = next.lineEnds != 0 ? LowestBit(next.lineEnds) : 64;
+        AddToLongLine(longLine, next, at, 0, limit, block);
+        if (limit != 64) break;
+        at += 64;
       }
-      for (std::uint64_t lineEnds = start < 64 ? low.lineEnds & From(start) : 0; lineEnds != 0;
-           lineEnds &= lineEnds - 1) {
-        const unsigned lf = LowestBit(lineEnds);
-        if (base[lf] == '\0') {
-          cut = true;
-          break;
-        }
-        ClassifyWindowLine(low, base, start, lf, block, plain, counts);
-        start = lf + 1;
+      // The plain pass takes a line the buffer ends in, and one a NUL cuts.
+      if (limit == 64 || at[limit] == '\0') break;
+      ClassifyLongLine(longLine, block, counts);
+      base = at + limit + 1;
+      continue;
+    }
+    // Inside a block comment only star-slash changes anything; outside it,
+    // only a slash can. A NUL cuts its line.
+    const std::uint64_t lineFeeds = w.lineEnds & ~w.nuls;
+    unsigned next = 0;  // where the first line not yet counted starts
+    bool cut = false;
+    while (next < 64) {
+      const std::uint64_t breaks = ((block ? w.closes : w.slashes) | w.nuls) & From(next);
+      const std::uint64_t plainEnds =
+          lineFeeds & (breaks == 0 ? From(next) : Range(next, LowestBit(breaks)));
+      if (plainEnds != 0) {
+        const unsigned last = 63u - static_cast<unsigned>(__builtin_clzll(plainEnds));
+        CountPlainLines(w, next, last, block != 0, counts);
+        next = last + 1;
       }
-      if (cut) break;
-      if (start == 64) {
-        start = 0;
-        continue;
-      }
-      const unsigned char* line = base + start;
-      const CWindow w = start == 0 ? low : Joined(low, high, start);
-      if (w.lineEnds == 0) {
-        longLine = CLongLine{};
-        longLine.line = line;
-        AddToLongLine(longLine, low, base, start, 64, block);
-        inLongLine = true;
-        start = 0;
-        continue;
-      }
-      const unsigned lf = LowestBit(w.lineEnds);
-      if (line[lf] == '\0') {
+      if (breaks == 0) break;
+      // The line of the first marker or NUL, when it ends in this window;
+      // the next window starts with it when it does not. The first NUL on
+      // it ends it.
+      const std::uint64_t after = w.lineEnds & From(LowestBit(breaks));
+      if (after == 0) break;
+      const unsigned lf = LowestBit(after);
+      if (base[lf] == '\0') {
         cut = true;
         break;
       }
-      ClassifyWindowLine(w, line, 0, lf, block, plain, counts);
-      start = start + lf + 1 - 64;
+      CountMarkedLine(w, base, next, lf, block, counts);
+      next = lf + 1;
     }
+    base += next;
+    if (cut) break;
   }
-  plain.AddTo(stats);
   AddStats(stats, counts);
   inBlockComment = block;
-  const unsigned char* rest = inLongLine ? longLine.line : base + start;
-  // The last bytes, too few for two windows, go the plain way, as does the
+  // The last bytes, too few for a window, go the plain way, as does the
   // line the windows left, which the plain pass takes or leaves as well.
-  return ScanLinesPlain(reinterpret_cast<const char*>(rest), end, inBlockComment, stats);
+  return ScanLinesPlain(reinterpret_cast<const char*>(base), end, inBlockComment, stats);
 }
 
 // The name of the instruction set this copy is compiled for.

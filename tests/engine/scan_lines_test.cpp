@@ -61,6 +61,8 @@ TEST_P(ScanLinesPass, AgreesWithTheReferenceOnRandomLines) {
       std::string("/*\"\\#a \t-\xA7\xB0\r\v") + "xyz{};",
       "/*\"\\a ",
       std::string(30, 'a') + std::string(10, '\t') + std::string(10, ' ') + "/*\"\\#-",
+      // Mostly lines with no comment marker, which are counted a window at a time.
+      std::string(40, 'a') + std::string(8, ' ') + "\t\t\r\v#-;\xA7\xB0\"**/",
   };
   std::mt19937 random(16);
   for (const std::string& alphabet : alphabets) {
