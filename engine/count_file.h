@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/byte_stream.h"
 #include "engine/line_stats.h"
 
 // Splits a stream of bytes, delivered in pieces of any size, into trimmed
@@ -40,6 +41,10 @@ int CountFile(const char* path, CLineStats& stats);
 // Counts like CountFile but reports nothing: on failure returns false with
 // the system error code in `*error`, for the caller to report in its place.
 bool TryCountFile(const char* path, CLineStats& stats, int* error);
+
+// Counts `stream` from its first byte to its end into `stats` (zeroed by the
+// caller). Returns false when a read fails; the stream tells why.
+bool CountStream(CByteStream& stream, CLineStats& stats);
 
 // Writes the message for a file that could not be opened or read.
 void ReportFileError(const char* path, int error);

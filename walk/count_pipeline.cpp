@@ -35,8 +35,10 @@ inline void CpuRelax() {
 
 }  // namespace
 
-CCountPipeline::CCountPipeline(unsigned threads, std::function<void(CFileJob&)> consume)
+CCountPipeline::CCountPipeline(unsigned threads, std::function<void(CFileJob&)> consume,
+                               CSource& source)
     : consume_(std::move(consume)),
+      source_(source),
       ringSize_(threads > 1 ? kStepsPerThread * threads : 1),
       threaded_(threads > 1),
       ring_(std::make_unique<Step[]>(ringSize_)) {
@@ -73,17 +75,30 @@ CCountPipeline::Step& CCountPipeline::NextFreeStep() {
   return ring_[queued_ % ringSize_];
 }
 
-void CCountPipeline::Count(std::string path, std::string name) {
+void CCountPipeline::Count(std::string path, std::string name, const CEntryKey& key) {
   Step& step = NextFreeStep();
   step.job.path = std::move(path);
   step.job.name = std::move(name);
+  step.job.key = key;
   step.fileNumber.store(queued_, std::memory_order_release);
   if (!threaded_) {
     // One thread: count at once, so output follows each file directly.
-    step.job.counted = TryCountFile(step.job.path.c_str(), step.job.stats, &step.job.error);
+    CountJob(step.job);
     step.done.store(true, std::memory_order_release);
   }
   Queued();
+}
+
+void CCountPipeline::CountJob(CFileJob& job) {
+  CReadError error;
+  std::unique_ptr<CByteStream> stream = source_.OpenFile(job.path, job.key, &error, &job.absent);
+  if (stream) {
+    job.counted = CountStream(*stream, job.stats);
+    if (job.counted) return;
+    error = stream->LastError();
+  }
+  job.error = error.code;
+  job.errorText = std::move(error.text);
 }
 
 void CCountPipeline::Then(std::function<void()> action) {
@@ -161,7 +176,7 @@ bool CCountPipeline::HelpCount() {
 void CCountPipeline::CountStep(std::uint64_t number) {
   Step& step = ring_[number % ringSize_];
   if (step.fileNumber.load(std::memory_order_acquire) != number) return;  // an output step
-  step.job.counted = TryCountFile(step.job.path.c_str(), step.job.stats, &step.job.error);
+  CountJob(step.job);
   step.done.store(true);
   ConsumeReadySteps();
 }

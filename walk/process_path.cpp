@@ -8,11 +8,13 @@
 #include <cinttypes>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/console.h"
 #include "engine/count_file.h"
+#include "walk/source.h"
 #include "platform/platform.h"
 #include "walk/count_pipeline.h"
 #include "walk/report.h"
@@ -31,41 +33,54 @@ std::string JoinWithSeparator(const char* path, const char* name) {
 
 class CTreeWalk {
  public:
-  explicit CTreeWalk(CLineStats& totals)
+  CTreeWalk(CLineStats& totals, CSource& source)
       : totals_(totals),
+        source_(source),
         pipeline_(platform::AvailableProcessorCount(),
-                  [this](CFileJob& job) { ShowFile(job); }) {}
+                  [this](CFileJob& job) { ShowFile(job); }, source) {}
 
   // Walks `path` and everything the options ask for below it.
   void Start(const char* path) {
-    platform::FileIdentity id;
-    if (platform::GetFileIdentity(path, &id)) ancestors_.push_back(id);
-    Walk(path, platform::PathIsDirectoryA(path));
+    CSourceEntry root;
+    std::string rootName;
+    if (source_.FindRoot(path, [&](const CSourceEntry& entry) {
+          root = entry;
+          rootName = entry.name;
+        })) {
+      root.name = rootName.c_str();
+      std::optional<platform::FileIdentity> id;
+      if (root.isDirectory && source_.IdentifyDirectory(path, root.key, &id) && id)
+        ancestors_.push_back(*id);
+      Walk(path, root);
+    }
     // Here, not in the pipeline's destructor, an error raised by the last
     // files reaches the caller.
     pipeline_.Drain();
   }
 
  private:
-  void Walk(const char* path, bool isDirectory);
+  // A sub-directory to enter, noted while the files were listed, so that a
+  // directory is listed once.
+  struct Subdirectory {
+    std::string name;
+    CEntryKey key;
+  };
 
   // The per-level working storage lives on the heap, so a tree nested as
   // deep as paths allow cannot exhaust the stack.
   struct Level {
     std::unique_ptr<char[]> buffer = std::make_unique<char[]>(platform::MAX_PATH);
-    std::unique_ptr<platform::WIN32_FIND_DATAA> data =
-        std::make_unique<platform::WIN32_FIND_DATAA>();
-    // The sub-directories to enter, noted while the files were listed, so
-    // that a directory is listed once.
-    std::vector<std::string> subdirectories;
+    std::vector<Subdirectory> subdirectories;
   };
 
-  void QueueFilesOf(const char* path, bool isDirectory, Level& level);
+  void Walk(const char* path, const CSourceEntry& entry);
+  void QueueFilesOf(const char* path, const CSourceEntry& entry, Level& level);
   void WalkSubdirectories(const char* path, Level& level);
   bool JoinEntryPath(char* buffer, const char* path, const char* name);
   void ShowFile(CFileJob& job);
 
   CLineStats& totals_;
+  CSource& source_;
   std::int64_t directoryCount_ = 0;  // files counted in the directory being shown
   // The directories being walked, so a link back to one of them is not
   // followed round in a circle.
@@ -73,45 +88,52 @@ class CTreeWalk {
   CCountPipeline pipeline_;
 };
 
-void CTreeWalk::Walk(const char* path, bool isDirectory) {
+// Walks the directory or the one file `entry` at `path`.
+void CTreeWalk::Walk(const char* path, const CSourceEntry& entry) {
   Level level;
-  QueueFilesOf(path, isDirectory, level);
-  if (isDirectory && (g_console.flags & OPT_SUBDIRS)) WalkSubdirectories(path, level);
+  QueueFilesOf(path, entry, level);
+  if (entry.isDirectory && (g_console.flags & OPT_SUBDIRS)) WalkSubdirectories(path, level);
 }
 
-void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
+void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root, Level& level) {
   // Whatever is queued is handed over before a listing, which may be slow:
   // files already found are counted, and shown, meanwhile.
   pipeline_.Publish();
-  platform::HANDLE find = platform::INVALID_HANDLE_VALUE;
-  if (isDirectory) {
-    find = platform::FindFirstFileA(JoinWithSeparator(path, "*.*").c_str(), level.data.get());
-    if (find == platform::INVALID_HANDLE_VALUE) return;
-  } else if (!platform::FindFileEntry(path, level.data.get())) {
-    return;
-  }
-  pipeline_.Then([this, heading = std::string(path)] {
-    directoryCount_ = 0;
-    g_console.Print("Processing path: %s\n\n", heading.c_str());
-  });
+  const bool isDirectory = root.isDirectory;
   const bool noteSubdirectories = isDirectory && (g_console.flags & OPT_SUBDIRS);
-  do {
-    const platform::WIN32_FIND_DATAA& entry = *level.data;
-    if (entry.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) {
+  // The heading is queued with the first entry, as a listing that fails
+  // has none.
+  bool headed = false;
+  auto head = [&] {
+    if (headed) return;
+    headed = true;
+    pipeline_.Then([this, heading = std::string(path)] {
+      directoryCount_ = 0;
+      g_console.Print("Processing path: %s\n\n", heading.c_str());
+    });
+  };
+  auto visit = [&](const CSourceEntry& entry) {
+    head();
+    if (entry.isDirectory) {
       // Directories whose names begin with a dot (".", "..", ".git") are
       // never entered.
-      if (noteSubdirectories && entry.cFileName[0] != '.')
-        level.subdirectories.emplace_back(entry.cFileName);
-      continue;
+      if (noteSubdirectories && entry.name[0] != '.')
+        level.subdirectories.push_back({entry.name, entry.key});
+      return;
     }
-    if (!IsSourceFile(entry.cFileName)) continue;
+    if (!IsSourceFile(entry.name)) return;
     if (!isDirectory) {
-      pipeline_.Count(path, entry.cFileName);
-    } else if (JoinEntryPath(level.buffer.get(), path, entry.cFileName)) {
-      pipeline_.Count(level.buffer.get(), entry.cFileName);
+      pipeline_.Count(path, entry.name, entry.key);
+    } else if (JoinEntryPath(level.buffer.get(), path, entry.name)) {
+      pipeline_.Count(level.buffer.get(), entry.name, entry.key);
     }
-  } while (isDirectory && platform::FindNextFileA(find, level.data.get()));
-  if (isDirectory) platform::FindClose(find);
+  };
+  if (isDirectory) {
+    if (!source_.ListDirectory(path, root.key, visit)) return;
+  } else {
+    visit(root);
+  }
+  head();  // a listing of no entries at all has one too
   pipeline_.Then([this] {
     g_console.PrintLevel(DISPLAY_VERBOSE, "%" PRId64 " file(s) processed.", directoryCount_);
     g_console.Print("\n\n");
@@ -119,14 +141,14 @@ void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
 }
 
 void CTreeWalk::WalkSubdirectories(const char* path, Level& level) {
-  for (const std::string& name : level.subdirectories) {
-    if (!JoinEntryPath(level.buffer.get(), path, name.c_str())) continue;
-    platform::FileIdentity id;
-    if (!platform::GetFileIdentity(level.buffer.get(), &id)) continue;
-    if (std::find(ancestors_.begin(), ancestors_.end(), id) != ancestors_.end()) continue;
-    ancestors_.push_back(id);
-    Walk(level.buffer.get(), true);
-    ancestors_.pop_back();
+  for (const Subdirectory& subdirectory : level.subdirectories) {
+    if (!JoinEntryPath(level.buffer.get(), path, subdirectory.name.c_str())) continue;
+    std::optional<platform::FileIdentity> id;
+    if (!source_.IdentifyDirectory(level.buffer.get(), subdirectory.key, &id)) continue;
+    if (id && std::find(ancestors_.begin(), ancestors_.end(), *id) != ancestors_.end()) continue;
+    if (id) ancestors_.push_back(*id);
+    Walk(level.buffer.get(), CSourceEntry{subdirectory.name.c_str(), true, subdirectory.key});
+    if (id) ancestors_.pop_back();
   }
 }
 
@@ -143,7 +165,11 @@ bool CTreeWalk::JoinEntryPath(char* buffer, const char* path, const char* name) 
 
 void CTreeWalk::ShowFile(CFileJob& job) {
   if (!job.counted) {
-    ReportFileError(job.path.c_str(), job.error);
+    if (job.absent) return;
+    if (job.error == 0)
+      g_console.PrintError("%s: %s", job.path.c_str(), job.errorText.c_str());
+    else
+      ReportFileError(job.path.c_str(), job.error);
     return;
   }
   ++totals_.files;
@@ -157,7 +183,7 @@ void CTreeWalk::ShowFile(CFileJob& job) {
 
 }  // namespace
 
-void ProcessPath(const char* path, CLineStats& totals) {
-  CTreeWalk walk(totals);
+void ProcessPath(const char* path, CLineStats& totals, CSource& source) {
+  CTreeWalk walk(totals, source);
   walk.Start(path);
 }
