@@ -13,12 +13,14 @@ list=$(mktemp)
 timing=$(mktemp)
 trap 'rm -f "$list" "$timing"' EXIT
 
-# The files Quorrel counts: its 13 extensions, links followed, outside
-# directories whose names begin with a dot.
-find -L "$tree" -name '.?*' -type d -prune -o -type f \( -iname '*.c' -o -iname '*.h' \
+# The files Quorrel counts: its 13 extensions, outside directories whose
+# names begin with a dot, links to files followed. Quorrel walks each
+# directory once, so for a tree whose directory links lead within it, the
+# directories find reaches without following links are the ones it counts.
+find "$tree" -name '.?*' -type d -prune -o -xtype f \( -iname '*.c' -o -iname '*.h' \
   -o -iname '*.cpp' -o -iname '*.hpp' -o -iname '*.cxx' -o -iname '*.hxx' -o -iname '*.cs' \
   -o -iname '*.java' -o -iname '*.js' -o -iname '*.php' -o -iname '*.php[345]' \) -print0 \
-  >"$list" 2>/dev/null || true  # a link loop makes find complain, not fail the run
+  >"$list"
 files=$(tr -cd '\0' <"$list" | wc -c)
 bytes=$(xargs -0 cat <"$list" | wc -c)
 

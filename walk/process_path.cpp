@@ -1,7 +1,8 @@
 // The walk: a directory's own files first, with its heading and count line,
-// then each sub-directory, depth-first in listing order. Files are counted
-// on every processor the process may use, and their output still comes in
-// walk order, each as soon as every file before it is done.
+// then each sub-directory, depth-first in listing order, each directory
+// once. Files are counted on every processor the process may use, and their
+// output still comes in walk order, each as soon as every file before it is
+// done.
 #include "walk/process_path.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/console.h"
@@ -31,6 +33,12 @@ std::string JoinWithSeparator(const char* path, const char* name) {
   return joined + name;
 }
 
+struct FileIdentityHash {
+  std::size_t operator()(const platform::FileIdentity& id) const {
+    return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);
+  }
+};
+
 class CTreeWalk {
  public:
   CTreeWalk(CLineStats& totals, CSource& source)
@@ -50,7 +58,7 @@ class CTreeWalk {
       root.name = rootName.c_str();
       std::optional<platform::FileIdentity> id;
       if (root.isDirectory && source_.IdentifyDirectory(path, root.key, &id) && id)
-        ancestors_.push_back(*id);
+        walked_.insert(*id);
       Walk(path, root);
     }
     // Here, not in the pipeline's destructor, an error raised by the last
@@ -82,9 +90,12 @@ class CTreeWalk {
   CLineStats& totals_;
   CSource& source_;
   std::int64_t directoryCount_ = 0;  // files counted in the directory being shown
-  // The directories being walked, so a link back to one of them is not
-  // followed round in a circle.
-  std::vector<platform::FileIdentity> ancestors_;
+  // Every directory walked so far. A directory reached again, through a
+  // link or another mount of it, is passed over: otherwise a link to an
+  // ancestor walks in a circle, a link to "/" walks the whole system again
+  // through every /proc/<pid>/cwd, and directories that each link twice to
+  // the next are walked once per path, 2^n times.
+  std::unordered_set<platform::FileIdentity, FileIdentityHash> walked_;
   CCountPipeline pipeline_;
 };
 
@@ -145,10 +156,8 @@ void CTreeWalk::WalkSubdirectories(const char* path, Level& level) {
     if (!JoinEntryPath(level.buffer.get(), path, subdirectory.name.c_str())) continue;
     std::optional<platform::FileIdentity> id;
     if (!source_.IdentifyDirectory(level.buffer.get(), subdirectory.key, &id)) continue;
-    if (id && std::find(ancestors_.begin(), ancestors_.end(), *id) != ancestors_.end()) continue;
-    if (id) ancestors_.push_back(*id);
+    if (id && !walked_.insert(*id).second) continue;
     Walk(level.buffer.get(), CSourceEntry{subdirectory.name.c_str(), true, subdirectory.key});
-    if (id) ancestors_.pop_back();
   }
 }
 

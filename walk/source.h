@@ -45,9 +45,10 @@ class CSource {
   virtual bool ListDirectory(const char* path, const CEntryKey& key,
                              const CListingVisitor& visit) = 0;
 
-  // Identifies the directory at `path`, so the walk can tell one it is
-  // already inside. Returns false when it cannot be identified; `*id` stays
-  // empty where the source's trees cannot loop.
+  // Identifies the directory at `path`, so the walk enters each directory
+  // once. Returns false when it cannot be identified; `*id` stays empty
+  // where no two paths lead to one directory (in a git tree, two equal
+  // sub-trees are still two directories).
   virtual bool IdentifyDirectory(const char* path, const CEntryKey& key,
                                  std::optional<platform::FileIdentity>* id) = 0;
 
