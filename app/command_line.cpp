@@ -18,6 +18,7 @@ struct OptionEntry {
 constexpr OptionEntry kOptionTable[] = {
     {"help", OPT_HELP},       {"?", OPT_HELP},          {"noheader", OPT_NOHEADER},
     {"subdirs", OPT_SUBDIRS}, {"display", OPT_DISPLAY}, {"verbose", OPT_VERBOSE},
+    {"git", OPT_GIT},
 };
 
 struct DisplayModeEntry {
@@ -66,6 +67,7 @@ bool CConsole::ParseOption(const char* text) {
     if (!EqualPrefixNoCase(entry.name, word.c_str(), word.size())) continue;
     if (entry.flag == OPT_DISPLAY) ParseDisplayMode(value);
     if (entry.flag == OPT_VERBOSE) displayLevel = DISPLAY_VERBOSE;
+    if (entry.flag == OPT_GIT) gitRevision = value;
     flags |= entry.flag;
     return true;
   }

@@ -11,6 +11,7 @@ inline constexpr std::uint32_t OPT_NOHEADER = 2;
 inline constexpr std::uint32_t OPT_SUBDIRS = 4;
 inline constexpr std::uint32_t OPT_DISPLAY = 8;
 inline constexpr std::uint32_t OPT_VERBOSE = 16;
+inline constexpr std::uint32_t OPT_GIT = 256;
 
 // The display levels: a message is shown when `displayLevel` is at least its level.
 inline constexpr std::uint32_t DISPLAY_NORMAL = 1;
@@ -50,6 +51,8 @@ class CConsole {
   std::string path;
   std::uint32_t displayLevel = DISPLAY_NORMAL;
   std::uint32_t flags = 0;
+  // The value of the last /git option: a revision, or empty for the index.
+  std::string gitRevision;
 
  private:
   // Formats and writes a message of `level` unless the display level hides it.

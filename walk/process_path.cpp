@@ -125,6 +125,12 @@ void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root, Level& 
   };
   auto visit = [&](const CSourceEntry& entry) {
     head();
+    if (entry.error) {
+      pipeline_.Then([joined = JoinWithSeparator(path, entry.name), error = std::string(entry.error)] {
+        g_console.PrintError("%s: %s", joined.c_str(), error.c_str());
+      });
+      return;
+    }
     if (entry.isDirectory) {
       // Directories whose names begin with a dot (".", "..", ".git") are
       // never entered.
@@ -157,7 +163,7 @@ void CTreeWalk::WalkSubdirectories(const char* path, Level& level) {
     std::optional<platform::FileIdentity> id;
     if (!source_.IdentifyDirectory(level.buffer.get(), subdirectory.key, &id)) continue;
     if (id && !walked_.insert(*id).second) continue;
-    Walk(level.buffer.get(), CSourceEntry{subdirectory.name.c_str(), true, subdirectory.key});
+    Walk(level.buffer.get(), CSourceEntry{subdirectory.name.c_str(), true, nullptr, subdirectory.key});
   }
 }
 

@@ -23,6 +23,9 @@ struct CEntryKey {
 struct CSourceEntry {
   const char* name = "";  // valid while the entry is being visited
   bool isDirectory = false;
+  // Set for an entry that the source cannot make sense of: the walk reports
+  // it with this message in its place instead of walking it.
+  const char* error = nullptr;
   CEntryKey key;
 };
 
