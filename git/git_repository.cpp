@@ -38,6 +38,15 @@ bool CGitRepository::Open(const std::string& path, std::string* error) {
   // The search stops at file system boundaries, as git's does; libgit2's
   // check that the repository belongs to this user stays on.
   const int result = git_repository_open_ext(&repository_, start.c_str(), 0, nullptr);
+  // libgit2 1.5 reports a refusal for the owner as a configuration value
+  // not found (safe.directory) rather than as GIT_EOWNER.
+  const git_error* last = git_error_last();
+  if (result == GIT_EOWNER ||
+      (result == GIT_ENOTFOUND && last != nullptr && last->klass == GIT_ERROR_CONFIG)) {
+    *error = "/git: the repository holding \"" + path +
+             "\" is not owned by current user, and libgit2 refuses it (" + GitErrorText() + ")";
+    return false;
+  }
   if (result == GIT_ENOTFOUND) {
     *error = "\"" + path + "\" is not in a git repository (/git counts what one tracks)";
     return false;

@@ -126,8 +126,10 @@ void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root, Level& 
   auto visit = [&](const CSourceEntry& entry) {
     head();
     if (entry.error) {
-      pipeline_.Then([joined = JoinWithSeparator(path, entry.name), error = std::string(entry.error)] {
-        g_console.PrintError("%s: %s", joined.c_str(), error.c_str());
+      // An entry without a name stands for the directory itself.
+      std::string named = entry.name[0] ? JoinWithSeparator(path, entry.name) : std::string(path);
+      pipeline_.Then([named = std::move(named), error = std::string(entry.error)] {
+        g_console.PrintError("%s: %s", named.c_str(), error.c_str());
       });
       return;
     }

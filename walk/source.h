@@ -24,7 +24,8 @@ struct CSourceEntry {
   const char* name = "";  // valid while the entry is being visited
   bool isDirectory = false;
   // Set for an entry that the source cannot make sense of: the walk reports
-  // it with this message in its place instead of walking it.
+  // it with this message in its place instead of walking it. Without a name
+  // it stands for the listed directory itself.
   const char* error = nullptr;
   CEntryKey key;
 };
