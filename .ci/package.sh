@@ -17,6 +17,8 @@ command -v groff >/dev/null || need+=(groff-base)
 command -v man >/dev/null || need+=(man-db)
 command -v file >/dev/null || need+=(file)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
+command -v pkg-config >/dev/null || need+=(pkg-config)
+[ -f /usr/include/git2.h ] || need+=(libgit2-dev)
 if [ ${#need[@]} -gt 0 ]; then
   apt-get update -q
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
@@ -78,17 +80,18 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Section)" = utils ] || fail "Section is not utils"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
-# Depends as dpkg-shlibdeps computes it: the C library and the C++ run time,
-# with libgcc-s1 when the program links libgcc_s; nothing else.
+# Depends as dpkg-shlibdeps computes it: the C library, the C++ run time and
+# libgit2 (libgit2-1.5 on Debian 12), with libgcc-s1 when the program links
+# libgcc_s; nothing else.
 depends=$(field Depends)
 names=$(echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/[[:space:]]//g' | LC_ALL=C sort)
 for name in $names; do
   case "$name" in
-    libc6 | libstdc++6 | libgcc-s1) ;;
+    libc6 | libstdc++6 | libgcc-s1 | libgit2-[0-9]*) ;;
     *) fail "unexpected dependency $name in: $depends" ;;
   esac
 done
-for name in libc6 libstdc++6; do
+for name in libc6 libstdc++6 'libgit2-[0-9.]*'; do
   echo "$names" | grep -qx "$name" || fail "Depends lacks $name: $depends"
 done
 
