@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/file_stream.h"
+#include "git/git_index_file.h"
 #include "git/git_listing.h"
 #include "git/git_repository.h"
 #include "git/git_sources.h"
@@ -25,8 +26,6 @@ CEntryKey RangeKey(std::size_t begin, std::size_t end, std::size_t prefix) {
 
 class CGitIndexSource : public CSource {
  public:
-  ~CGitIndexSource() override { git_index_free(index_); }
-
   bool Open(const std::string& path, std::string* error) {
     if (!repository_.Open(path, error)) return false;
     if (repository_.bare()) {
@@ -34,11 +33,18 @@ class CGitIndexSource : public CSource {
                "/git:REVISION a revision";
       return false;
     }
-    if (git_repository_index(&index_, repository_.get()) != 0) {
+    git_buf indexPath = GIT_BUF_INIT;
+    if (git_repository_item_path(&indexPath, repository_.get(), GIT_REPOSITORY_ITEM_INDEX) != 0) {
       *error = "/git: " + GitErrorText();
       return false;
     }
-    ReadIndex();
+    const bool read = index_.Read(indexPath.ptr, error);
+    git_buf_dispose(&indexPath);
+    if (!read) {
+      *error = "/git: " + *error;
+      return false;
+    }
+    NoteTrackedPaths();
     return true;
   }
 
@@ -109,23 +115,23 @@ class CGitIndexSource : public CSource {
  private:
   // Notes the paths of the tracked files and submodules, each once, sorted
   // by their bytes; symbolic links are left out, as they are not followed.
-  void ReadIndex() {
-    const std::size_t count = git_index_entrycount(index_);
+  void NoteTrackedPaths() {
+    const std::size_t count = index_.size();
     paths_.reserve(count);
     submodules_.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-      const git_index_entry* entry = git_index_get_byindex(index_, i);
-      const bool submodule = entry->mode == GIT_FILEMODE_COMMIT;
-      if (!submodule && entry->mode != GIT_FILEMODE_BLOB && entry->mode != GIT_FILEMODE_BLOB_EXECUTABLE)
-        continue;
+      const std::uint32_t mode = index_.mode(i);
+      const bool submodule = mode == GIT_FILEMODE_COMMIT;
+      if (!submodule && mode != GIT_FILEMODE_BLOB && mode != GIT_FILEMODE_BLOB_EXECUTABLE) continue;
       // A path in conflict has an entry for each side.
-      if (!paths_.empty() && std::strcmp(paths_.back(), entry->path) == 0) continue;
-      paths_.push_back(entry->path);
+      const char* path = index_.path(i);
+      if (!paths_.empty() && std::strcmp(paths_.back(), path) == 0) continue;
+      paths_.push_back(path);
       submodules_.push_back(submodule);
     }
     auto less = [](const char* a, const char* b) { return std::strcmp(a, b) < 0; };
     if (!std::is_sorted(paths_.begin(), paths_.end(), less)) {
-      // An index that ignores letter case is sorted that way.
+      // git sorts by the bytes of the paths, but a damaged index need not be.
       std::vector<std::size_t> order(paths_.size());
       for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
       std::sort(order.begin(), order.end(),
@@ -153,8 +159,8 @@ class CGitIndexSource : public CSource {
   }
 
   CGitRepository repository_;
-  git_index* index_ = nullptr;
-  // Into the index's own entries, which stay as they are while it is open.
+  CGitIndexFile index_;
+  // Into the paths of `index_`.
   std::vector<const char*> paths_;
   std::vector<bool> submodules_;
 };

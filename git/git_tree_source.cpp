@@ -3,6 +3,8 @@
 #include <git2.h>
 
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "git/git_listing.h"
 #include "git/git_repository.h"
@@ -10,11 +12,59 @@
 
 namespace {
 
-// A blob, whole in memory as libgit2 reads it, as a byte stream.
+// Object databases for reading blobs, each used by one thread at a time, as
+// libgit2's threading notes ask of its objects: one database that every
+// thread shares serializes their reads on its locks.
+class CObjectReaders {
+ public:
+  explicit CObjectReaders(std::string objectsPath) : objectsPath_(std::move(objectsPath)) {}
+  ~CObjectReaders() {
+    for (git_odb* odb : all_) git_odb_free(odb);
+  }
+
+  // Returns a database that no other thread uses, opening one when none is
+  // free; null with libgit2's message in `*error`.
+  git_odb* Acquire(std::string* error) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!free_.empty()) {
+        git_odb* odb = free_.back();
+        free_.pop_back();
+        return odb;
+      }
+    }
+    git_odb* odb = nullptr;
+    if (git_odb_open(&odb, objectsPath_.c_str()) != 0) {
+      *error = GitErrorText();
+      return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    all_.push_back(odb);
+    return odb;
+  }
+
+  void Release(git_odb* odb) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    free_.push_back(odb);
+  }
+
+ private:
+  std::string objectsPath_;
+  std::mutex mutex_;
+  std::vector<git_odb*> all_;
+  std::vector<git_odb*> free_;
+};
+
+// A blob, whole in memory as libgit2 reads it, as a byte stream. It keeps
+// the database it was read from until it goes.
 class CBlobStream : public CByteStream {
  public:
-  explicit CBlobStream(git_odb_object* blob) : blob_(blob) {}
-  ~CBlobStream() override { git_odb_object_free(blob_); }
+  CBlobStream(git_odb_object* blob, CObjectReaders& readers, git_odb* odb)
+      : blob_(blob), readers_(readers), odb_(odb) {}
+  ~CBlobStream() override {
+    git_odb_object_free(blob_);
+    readers_.Release(odb_);
+  }
 
   bool Size(std::int64_t* size) override {
     *size = static_cast<std::int64_t>(git_odb_object_size(blob_));
@@ -30,6 +80,8 @@ class CBlobStream : public CByteStream {
 
  private:
   git_odb_object* blob_;
+  CObjectReaders& readers_;
+  git_odb* odb_;
   bool read_ = false;
 };
 
@@ -57,10 +109,6 @@ constexpr const char* kBadName = "invalid name in the git tree, not followed";
 
 class CGitTreeSource : public CSource {
  public:
-  ~CGitTreeSource() override {
-    git_odb_free(odb_);
-  }
-
   bool Open(const std::string& path, const std::string& revision, std::string* error) {
     if (!repository_.Open(path, error)) return false;
     git_repository* repository = repository_.get();
@@ -81,10 +129,17 @@ class CGitTreeSource : public CSource {
     const bool found = FindRootIn(reinterpret_cast<git_tree*>(tree), path, revision, error);
     git_object_free(tree);
     if (!found) return false;
-    if (git_repository_odb(&odb_, repository) != 0) {
+    git_buf objects = GIT_BUF_INIT;
+    if (git_repository_item_path(&objects, repository, GIT_REPOSITORY_ITEM_OBJECTS) != 0) {
       *error = "/git: " + GitErrorText();
       return false;
     }
+    // Like git archive, blobs are not hashed again as they are read: zlib's
+    // own check still catches a damaged object, and hashing would cost as
+    // much as the reading.
+    git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
+    readers_ = std::make_unique<CObjectReaders>(objects.ptr);
+    git_buf_dispose(&objects);
     return true;
   }
 
@@ -148,21 +203,25 @@ class CGitTreeSource : public CSource {
     return true;  // two equal sub-trees are still two directories
   }
 
-  // libgit2's object database may be read from several threads at once.
   std::unique_ptr<CByteStream> OpenFile(const std::string&, const CEntryKey& key,
                                         CReadError* error, bool*) override {
+    git_odb* odb = readers_->Acquire(&error->text);
+    if (odb == nullptr) return nullptr;
     const git_oid id = ObjectOf(key);
     git_odb_object* blob = nullptr;
-    if (git_odb_read(&blob, odb_, &id) != 0) {
+    if (git_odb_read(&blob, odb, &id) != 0) {
+      // libgit2's message is this thread's own, so it is taken here.
       error->text = GitErrorText();
+      readers_->Release(odb);
       return nullptr;
     }
     if (git_odb_object_type(blob) != GIT_OBJECT_BLOB) {
       git_odb_object_free(blob);
+      readers_->Release(odb);
       error->text = "the git object is not a file";
       return nullptr;
     }
-    return std::make_unique<CBlobStream>(blob);
+    return std::make_unique<CBlobStream>(blob, *readers_, odb);
   }
 
  private:
@@ -202,7 +261,7 @@ class CGitTreeSource : public CSource {
   }
 
   CGitRepository repository_;
-  git_odb* odb_ = nullptr;
+  std::unique_ptr<CObjectReaders> readers_;
   bool rootIsWalked_ = false;
   bool rootIsDirectory_ = false;
   std::string rootName_;

@@ -120,6 +120,25 @@ TEST(GitEndToEnd, IndexCountsWhatAPlainWalkOfTheTrackedFilesCounts) {
   EXPECT_NE(untracked.out.find("\n0 file(s) processed."), std::string::npos) << untracked.out;
 }
 
+// The index is read in each layout git writes: version 3 (with an
+// intent-to-add entry, which needs it) and version 4 (paths compressed).
+TEST(GitEndToEnd, EveryIndexVersionGivesTheSameCount) {
+  ScopedTempDir dir;
+  MakeRepository(dir.path());
+  Shell(dir.path(), "cd repo && printf 'int later;\\n' > src/later.c && git add -N src/later.c");
+  for (const char* version : {"2", "3", "4"}) {
+    Shell(dir.path(), std::string("git -C repo update-index --index-version ") + version);
+    ExpectSameAsPlainWalk(dir.path(), dir.Join("repo"), "/git", kTrackedCopy, kUndoCopy);
+  }
+  // A split index keeps its entries in another file: counting a part as the
+  // whole would be wrong, so it is refused.
+  Shell(dir.path(), "git -C repo update-index --split-index");
+  RunResult split = RunQuorrel({dir.Join("repo"), "/git"});
+  EXPECT_EQ(split.status, 255);
+  EXPECT_EQ(split.out, "");
+  EXPECT_NE(split.err.find("split"), std::string::npos) << split.err;
+}
+
 TEST(GitEndToEnd, RevisionCountsWhatAPlainWalkOfItsArchiveCounts) {
   ScopedTempDir dir;
   MakeRepository(dir.path());
