@@ -46,10 +46,16 @@ cmake --preset fuzz && cmake --build --preset fuzz
 runs=build/fuzz/runs
 for target in count_text classify_line command_line; do
   dictionary=fuzz/c_family.dict
-  [ "$target" = command_line ] && dictionary=fuzz/command_line.dict
+  quiet=()
+  if [ "$target" = command_line ]; then
+    dictionary=fuzz/command_line.dict
+    # The command line names dropped words on standard error for every input;
+    # libFuzzer and the sanitizers keep a copy of it for their own reports.
+    quiet=(-close_fd_mask=2)
+  fi
   mkdir -p "$runs/$target" "$runs/findings"
   echo "== fuzz_$target for ${fuzz_seconds}s"
   "build/fuzz/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=10 -max_len=8192 \
-    -dict="$dictionary" -print_final_stats=1 -artifact_prefix="$runs/findings/$target-" \
+    -dict="$dictionary" -print_final_stats=1 -artifact_prefix="$runs/findings/$target-" "${quiet[@]}" \
     "$runs/$target" "fuzz/corpus/$target"
 done

@@ -56,10 +56,11 @@ expect_files() {
   [ "$got" = "$2" ] || fail "$1 holds"$'\n'"$got"$'\n'"instead of"$'\n'"$2"
 }
 
-# cmake --install puts the program, the manual page and the copyright file
-# under the prefix, and nothing else.
+# cmake --install puts the program, the bash completion, the manual page and
+# the copyright file under the prefix, and nothing else.
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 expect_files "$scratch/prefix" "bin/quorrel
+share/bash-completion/completions/quorrel
 share/doc/quorrel/copyright
 share/man/man1/quorrel.1"
 
@@ -98,6 +99,7 @@ done
 dpkg-deb --contents "$deb"
 files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | LC_ALL=C sort)
 [ "$files" = "usr/bin/quorrel
+usr/share/bash-completion/completions/quorrel
 usr/share/doc/quorrel/changelog.gz
 usr/share/doc/quorrel/copyright
 usr/share/man/man1/quorrel.1.gz" ] || fail "unexpected package contents:"$'\n'"$files"
@@ -110,6 +112,8 @@ file "$installed"
 file "$installed" | grep -q 'ELF .*, stripped' || fail "the packaged program is not a stripped ELF file"
 cmp -s "$root/usr/share/doc/quorrel/copyright" packaging/copyright ||
   fail "the packaged copyright file differs from packaging/copyright"
+cmp -s "$root/usr/share/bash-completion/completions/quorrel" completion/quorrel.bash ||
+  fail "the packaged bash completion differs from completion/quorrel.bash"
 zcat "$root/usr/share/man/man1/quorrel.1.gz" | cmp -s - man/quorrel.1 ||
   fail "the packaged manual page differs from man/quorrel.1"
 out=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/quorrel.1.gz" 2>&1 >/dev/null) ||
@@ -126,5 +130,7 @@ head -n 1 "$scratch/installed.out" | grep -qx "Quorrel - Version [0-9]*\.[0-9]* 
   fail "the packaged program prints no version: $(head -n 1 "$scratch/installed.out")"
 cmp -s "$scratch/installed.out" "$scratch/built.out" ||
   fail "the packaged program prints other output than $build/quorrel"
+got=$("$installed" --version) || fail "the packaged program failed on --version"
+[ "$got" = "quorrel $version" ] || fail "--version prints \"$got\", not \"quorrel $version\""
 cat "$scratch/installed.out"
 echo "package.sh: $deb is good"

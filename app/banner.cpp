@@ -1,5 +1,5 @@
 // The banner, with the version read from the executable's own version
-// resource, and the help text.
+// resource, the help text, and the version line of "--version".
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -61,3 +61,5 @@ void CConsole::PrintHelp() {
   PrintBanner();
   Print("%s", kSyntaxText);
 }
+
+void CConsole::PrintVersion() { Print("quorrel %s\n", QUORREL_VERSION_TEXT); }

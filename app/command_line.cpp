@@ -1,11 +1,15 @@
-// The command line: option words by case-insensitive prefix, and the path to
-// process resolved against the current directory.
+// The command line: option words by case-insensitive prefix, in their "/",
+// "-" and "--" forms, and the path to process resolved against the current
+// directory.
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/ascii.h"
 #include "app/console.h"
+#include "git/git_source.h"
 #include "platform/platform.h"
 
 namespace {
@@ -34,22 +38,87 @@ constexpr DisplayModeEntry kDisplayModeTable[] = {
 }  // namespace
 
 bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
+  std::vector<const char*> dropped;
+  bool pathGiven = false;
+  // The index of the "--" that ended the options; 0 while they go on.
+  int optionsEnd = 0;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (arg[0] == '/' || arg[0] == '-') {
+    const bool firstArgument = optionsEnd == 0 ? i == 1 : i == optionsEnd + 1;
+    if (optionsEnd != 0) {
+      if (firstArgument && !pathGiven) {
+        path = arg;
+        pathGiven = true;
+      } else {
+        dropped.push_back(arg);
+      }
+    } else if (std::strcmp(arg, "--") == 0) {
+      optionsEnd = i;
+    } else if (std::strcmp(arg, "--version") == 0) {
+      versionRequested = true;
+    } else if (arg[0] == '-' && arg[1] == '-') {
+      // Unlike the forgiving "/" and "-" words, a long option that matches
+      // nothing stops the run: a typo must not count something else.
+      if (!ParseLongOption(arg)) {
+        UsageError("unknown option \"%.*s\"; quorrel --help lists the options",
+                   static_cast<int>(std::strcspn(arg, "=")), arg);
+      }
+    } else if (arg[0] == '/' || arg[0] == '-') {
+      if (ParseOption(arg + 1)) continue;
       // Where "/" also begins every absolute path, a first argument that is
       // no option word is the path: "/home/me/src" must not count the
       // current directory instead.
-      if (!ParseOption(arg + 1) && i == 1 && arg[0] == platform::kPathSeparator) path = arg;
-    } else if (i == 1) {
+      if (firstArgument && arg[0] == platform::kPathSeparator) {
+        path = arg;
+        pathGiven = true;
+      } else {
+        dropped.push_back(arg);
+      }
+    } else if (firstArgument) {
       path = arg;
+      pathGiven = true;
+    } else {
+      dropped.push_back(arg);
     }
   }
-  if (!ValidatePath()) {
+  if (versionRequested) return true;
+
+  const std::string given = path;
+  const bool exists = !usageError_ && ValidatePath();
+  // A repository or revision that cannot be counted is a usage error, known
+  // before anything is written.
+  if (exists && !usageError_ && (flags & OPT_GIT)) {
+    std::unique_ptr<CSource> git;
+    std::string error;
+    if (OpenGitSource(path, gitRevision, &git, &error))
+      source = std::move(git);
+    else
+      UsageError("%s", error.c_str());
+  }
+  if (usageError_) {
+    Write(Channel::kNotice, *usageError_);
+    return false;
+  }
+  // Words that change nothing are still named: "quorrel /s ~/src" counts the
+  // current directory, and the user should see why.
+  for (const char* word : dropped)
+    PrintNotice(
+        "\"%s\" ignored: neither an option nor the path (the first argument, or the one "
+        "after --)",
+        word);
+  if (!exists) {
+    PrintNotice("\"%s\" does not exist", given.c_str());
     PrintHelp();
     return false;
   }
   return true;
+}
+
+bool CConsole::ParseLongOption(const char* argument) {
+  std::string word = argument + 2;
+  std::size_t equals = word.find('=');
+  if (equals != std::string::npos) word[equals] = ':';
+  return ParseOption(word.c_str());
 }
 
 bool CConsole::ParseOption(const char* text) {

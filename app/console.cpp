@@ -10,45 +10,55 @@
 
 CConsole g_console;
 
-void CConsole::Write(bool toError, std::string text) {
+void CConsole::Write(Channel channel, std::string text) {
+  switch (channel) {
+    case Channel::kOutput:
+      break;
+    case Channel::kError:
+      // The line feeds around an error message keep it on a line of its own,
+      // even right after a run of progress dots.
+      text.insert(text.begin(), '\n');
+      text.push_back('\n');
+      break;
+    case Channel::kNotice:
+      // Written before any other output, so no line feed is needed before it.
+      text.insert(0, "quorrel: ");
+      text.push_back('\n');
+      break;
+  }
   // The conversion works in place over the text and its terminator.
   if (!platform::CharToOemBuffA(text.data(), static_cast<std::uint32_t>(text.size() + 1)))
     throw CHResultError(HResultFromWin32(platform::GetLastError()));
-  if (toError) {
-    // The line feeds around an error message keep it on a line of its own,
-    // even right after a run of progress dots.
-    text.insert(text.begin(), '\n');
-    text.push_back('\n');
-    platform::WriteStderr(text.data(), text.size());
-  } else {
+  if (channel == Channel::kOutput)
     platform::WriteStdout(text.data(), text.size());
-  }
+  else
+    platform::WriteStderr(text.data(), text.size());
 }
 
-void CConsole::PrintV(std::uint32_t level, bool toError, const char* format, va_list args) {
+void CConsole::PrintV(std::uint32_t level, Channel channel, const char* format, va_list args) {
   // Nothing is formatted for a message that is not shown.
   if (displayLevel < level) return;
-  Write(toError, StringFormatV(format, args));
+  Write(channel, StringFormatV(format, args));
 }
 
 void CConsole::Print(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  PrintV(DISPLAY_NORMAL, false, format, args);
+  PrintV(DISPLAY_NORMAL, Channel::kOutput, format, args);
   va_end(args);
 }
 
 void CConsole::PrintLevel(std::uint32_t level, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  PrintV(level, false, format, args);
+  PrintV(level, Channel::kOutput, format, args);
   va_end(args);
 }
 
 void CConsole::PrintError(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  PrintV(DISPLAY_NORMAL, true, format, args);
+  PrintV(DISPLAY_NORMAL, Channel::kError, format, args);
   va_end(args);
 }
 
@@ -61,5 +71,20 @@ void CConsole::PrintText(const char* text) {
   } catch (const std::bad_alloc&) {
     throw CHResultError(E_OUTOFMEMORY);
   }
-  Write(false, std::move(copy));
+  Write(Channel::kOutput, std::move(copy));
+}
+
+void CConsole::PrintNotice(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  PrintV(DISPLAY_NORMAL, Channel::kNotice, format, args);
+  va_end(args);
+}
+
+void CConsole::UsageError(const char* format, ...) {
+  if (usageError_) return;
+  va_list args;
+  va_start(args, format);
+  usageError_ = StringFormatV(format, args);
+  va_end(args);
 }

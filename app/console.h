@@ -3,7 +3,11 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+
+class CSource;
 
 // The option flags, combined in `flags`.
 inline constexpr std::uint32_t OPT_HELP = 1;
@@ -23,11 +27,19 @@ class CConsole {
   CConsole() = default;
   virtual ~CConsole() = default;
 
-  // Reads the options and the path; false when the path does not exist,
-  // after the help text has been printed.
+  // Reads the options and the path. True when the run goes on: to count, or
+  // to print the help, or the version when `versionRequested` is set (then
+  // the path is not looked at). False when the run ends with status -1, after
+  // what it had to say has been written: the usage error alone (UsageError),
+  // or for a path that does not exist its line on standard error and the
+  // help text. Before the help, the count or a missing path, every argument
+  // that is neither an option nor the path is named on standard error.
   bool ParseCommandLine(int argc, const char* const* argv);
   // Applies one option word (without its "/" or "-"); true when it matched.
   bool ParseOption(const char* word);
+  // Applies a "--WORD" or "--WORD=VALUE" argument as the option word
+  // "WORD:VALUE" of the same table; true when it matched.
+  bool ParseLongOption(const char* argument);
   // Sets the display level from the value of the display option.
   void ParseDisplayMode(const std::string& value);
   // Resolves `path` against the current directory; false when it does not exist.
@@ -42,29 +54,62 @@ class CConsole {
   void PrintError(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Writes `text` to standard output literally.
   void PrintText(const char* text);
+  // Writes "quorrel: ", the printf-style message and a line feed to standard
+  // error: the program's own word about its command line.
+  void PrintNotice(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // Records a usage error: a command line the program will not run as given
+  // (an unknown long option, a value that an option of ours cannot use).
+  // The printf-style message names what was given and what is accepted.
+  // ParseCommandLine then writes it, as PrintNotice does, as the only output
+  // of the run (no help, no dropped-word lines, nothing on standard output)
+  // and returns false, so the run ends with status -1, which a POSIX shell
+  // sees as 255. Only the first usage error of a command line is kept, and
+  // "--version" still wins over it. Options call it while the command line
+  // is read, ValidatePath included.
+  void UsageError(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   // Writes the four banner lines.
   void PrintBanner();
   // Writes the banner and the syntax text.
   void PrintHelp();
+  // Writes "quorrel 1.3.11.2", the version the program was built as, and a
+  // line feed.
+  void PrintVersion();
 
   std::string path;
   std::uint32_t displayLevel = DISPLAY_NORMAL;
   std::uint32_t flags = 0;
   // The value of the last /git option: a revision, or empty for the index.
   std::string gitRevision;
+  // What the walk reads with /git, opened with the command line; null: the
+  // file system.
+  std::shared_ptr<CSource> source;
+  // Set by "--version": the run prints the version alone and ends with 0.
+  bool versionRequested = false;
 
  private:
+  // Where a message goes, and how it is framed there.
+  enum class Channel {
+    kOutput,  // standard output, as it is
+    kError,   // standard error, between line feeds
+    kNotice,  // standard error, as a line of its own after "quorrel: "
+  };
+
   // Formats and writes a message of `level` unless the display level hides it.
-  void PrintV(std::uint32_t level, bool toError, const char* format, va_list args);
-  // Converts `text` and writes it to standard output or standard error.
-  void Write(bool toError, std::string text);
+  void PrintV(std::uint32_t level, Channel channel, const char* format, va_list args);
+  // Frames and converts `text` and writes it to its channel.
+  void Write(Channel channel, std::string text);
+
+  // The first usage error of the command line.
+  std::optional<std::string> usageError_;
 };
 
 // The one application object of the process.
 extern CConsole g_console;
 
-// Runs the program once; returns the exit status (0, or -1 for a missing path).
+// Runs the program once; returns the exit status (0, or -1 for a missing path
+// or a usage error).
 int QuorrelMain(int argc, const char* const* argv);
 
 // Returns "Version 1.03 (build 11.2)" from the executable's version resource,

@@ -1,4 +1,5 @@
-# Install rules (the program, its manual page, the copyright file) and the
+# Install rules (the program, its manual page, its bash completion, the
+# copyright file) and the
 # Debian package that CPack builds from them: `cpack -G DEB` in a build tree.
 
 # The package and the manual page are for Debian-like systems; a Windows build
@@ -12,6 +13,10 @@ include(GNUInstallDirs)
 install(TARGETS quorrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT quorrel)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT quorrel)
+# Where bash-completion looks for a command's completion, by its name.
+install(FILES ${PROJECT_SOURCE_DIR}/completion/quorrel.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quorrel
+        COMPONENT quorrel)
 
 # `cmake --install` puts the manual page in place as it is. The package ships
 # it gzipped, with a gzipped changelog, as Debian's policy asks.

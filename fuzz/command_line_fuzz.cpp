@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (g_console.flags & ~kAllOptions) FuzzFail(kTarget, "a flag outside the option table is set");
   if (!anyPrefixed && (g_console.flags != 0 || g_console.displayLevel != DISPLAY_NORMAL))
     FuzzFail(kTarget, "an option was taken from a word without a prefix");
-  if (usable) {
+  // A version run looks at no path.
+  if (usable && !g_console.versionRequested) {
     const char* path = g_console.path.c_str();
     if (g_console.path.empty()) FuzzFail(kTarget, "a usable run has no path");
     if (!platform::PathFileExistsA(path)) FuzzFail(kTarget, "a usable path does not exist");

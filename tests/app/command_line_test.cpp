@@ -10,6 +10,12 @@
 
 namespace {
 
+// Returns the line that names an argument the command line drops.
+std::string Dropped(const std::string& word) {
+  return "quorrel: \"" + word +
+         "\" ignored: neither an option nor the path (the first argument, or the one after --)\n";
+}
+
 class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override { g_console = CConsole(); }
@@ -21,12 +27,15 @@ class CommandLineTest : public ::testing::Test {
     std::vector<const char*> argv = {"quorrel"};
     for (const std::string& a : args) argv.push_back(a.c_str());
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     bool ok = g_console.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
     printed_ = testing::internal::GetCapturedStdout();
+    errors_ = testing::internal::GetCapturedStderr();
     return ok;
   }
 
   std::string printed_;
+  std::string errors_;
 };
 
 struct OptionCase {
@@ -62,7 +71,7 @@ TEST_F(CommandLineTest, OptionWordsMatchByCaseInsensitivePrefix) {
       {"display:n:v", OPT_DISPLAY, DISPLAY_NORMAL},
       {":x", 0, DISPLAY_NORMAL},  // a leading colon splits nothing
       {"", 0, DISPLAY_NORMAL},
-      {"-verbose", 0, DISPLAY_NORMAL},  // "--verbose": no name begins with "-"
+      {"-verbose", 0, DISPLAY_NORMAL},  // "/-verbose": no name begins with "-"
   };
   for (const OptionCase& c : cases) {
     g_console = CConsole();
@@ -127,6 +136,7 @@ TEST_F(CommandLineTest, PathIsOnlyTheFirstArgument) {
   EXPECT_EQ(g_console.path, dir.Join("src"));
   EXPECT_EQ(g_console.flags, OPT_SUBDIRS);
   EXPECT_EQ(printed_, "");
+  EXPECT_EQ(errors_, Dropped("other"));
 }
 
 TEST_F(CommandLineTest, WordAfterAnOptionIsDropped) {
@@ -134,6 +144,7 @@ TEST_F(CommandLineTest, WordAfterAnOptionIsDropped) {
   ASSERT_TRUE(getcwd(cwd, sizeof cwd));
   ASSERT_TRUE(Parse({"/v", "src"}));
   EXPECT_EQ(g_console.path, cwd);
+  EXPECT_EQ(errors_, Dropped("src"));
 }
 
 TEST_F(CommandLineTest, NoArgumentsOrAnEmptyOneProcessTheCurrentDirectory) {
@@ -182,6 +193,7 @@ TEST_F(CommandLineTest, AbsolutePathThatIsNoOptionWordIsThePath) {
   g_console = CConsole();
   ASSERT_TRUE(Parse({"/e"}));
   EXPECT_EQ(g_console.path, cwd);
+  EXPECT_EQ(errors_, Dropped("/e"));
 #else
   // "/" names the root; a directory named like an option is reached as "/s/"
   // only when it exists there, so check the rule through a missing one.
@@ -191,6 +203,7 @@ TEST_F(CommandLineTest, AbsolutePathThatIsNoOptionWordIsThePath) {
   g_console = CConsole();
   EXPECT_FALSE(Parse({"/e"}));
   EXPECT_EQ(g_console.path, "/e");
+  EXPECT_EQ(errors_, "quorrel: \"/e\" does not exist\n");
   g_console = CConsole();
   ASSERT_TRUE(Parse({"/s"}));  // an option word stays an option word
   EXPECT_EQ(g_console.flags, OPT_SUBDIRS);
@@ -209,6 +222,7 @@ TEST_F(CommandLineTest, MissingPathPrintsHelpAndFails) {
   EXPECT_NE(printed_.find("Syntax:\n"), std::string::npos);
   EXPECT_EQ(printed_.find("Syntax:"), printed_.rfind("Syntax:"));  // printed once
   EXPECT_EQ(g_console.flags, OPT_HELP);
+  EXPECT_EQ(errors_, "quorrel: \"" + dir.Join("nothing-here") + "\" does not exist\n");
 }
 
 TEST_F(CommandLineTest, FilePathClearsSubdirs) {
@@ -222,6 +236,7 @@ TEST_F(CommandLineTest, WildcardIsTestedAsAName) {
   ScopedTempDir dir;
   WriteFile(dir.Join("a.cpp"), "int a;\n");
   EXPECT_FALSE(Parse({dir.Join("*.cpp")}));
+  EXPECT_EQ(errors_, "quorrel: \"" + dir.Join("*.cpp") + "\" does not exist\n");
 }
 
 TEST_F(CommandLineTest, RelativePathThatDoesNotFitCountsAsMissing) {
@@ -231,6 +246,145 @@ TEST_F(CommandLineTest, RelativePathThatDoesNotFitCountsAsMissing) {
   while (longRelative.size() < 5000) longRelative += "abcdefghij/";
   EXPECT_FALSE(Parse({longRelative}));
   EXPECT_NE(printed_.find("Syntax:"), std::string::npos);
+  EXPECT_EQ(errors_, "quorrel: \"" + longRelative + "\" does not exist\n");
+}
+
+// A whole command line, read in a directory holding src/, -odd/ and a.c: what
+// it sets and what it writes.
+struct CommandLineCase {
+  std::vector<std::string> args;  // "@" at the start stands for the directory
+  bool ok;
+  std::uint32_t flags;
+  std::uint32_t level;
+  std::string path;  // as given; when it is read, joined to the directory ("" for itself)
+  std::string err;   // standard error, naming an "@" argument as it is given
+  bool help;         // the help text on standard output
+  bool version = false;
+};
+
+class CommandLineCaseTest : public CommandLineTest {
+ protected:
+  void SetUp() override {
+    CommandLineTest::SetUp();
+    MakeDirs(dir_.Join("src"));
+    MakeDirs(dir_.Join("-odd"));
+    WriteFile(dir_.Join("a.c"), "a;\n");
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    saved_ = cwd;
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    here_ = cwd;
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(saved_.c_str()), 0);
+    CommandLineTest::TearDown();
+  }
+
+  // Returns `text` with a leading "@" made the directory's absolute name.
+  std::string Expand(const std::string& text) const {
+    return text.rfind('@', 0) == 0 ? dir_.path() + SystemPath(text.substr(1)) : text;
+  }
+
+  ScopedTempDir dir_;
+  std::string saved_;
+  std::string here_;
+};
+
+TEST_F(CommandLineCaseTest, LongOptionsSeparatorAndDroppedWords) {
+  const std::string unknown = "\"; quorrel --help lists the options\n";
+  const std::string missing = "\" does not exist\n";
+  const CommandLineCase cases[] = {
+      // Long forms match through the same table, by the same leading parts.
+      {{"--subdirs"}, true, OPT_SUBDIRS, DISPLAY_NORMAL, "", "", false},
+      {{"--s"}, true, OPT_SUBDIRS, DISPLAY_NORMAL, "", "", false},
+      {{"src", "--SUB", "--noheader", "--verbose"}, true,
+       OPT_SUBDIRS | OPT_NOHEADER | OPT_VERBOSE, DISPLAY_VERBOSE, "src", "", false},
+      {{"--help"}, true, OPT_HELP, DISPLAY_NORMAL, "", "", false},
+      {{"--?", "--v"}, true, OPT_HELP | OPT_VERBOSE, DISPLAY_VERBOSE, "", "", false},
+      // A value after "=" (or ":") is read as the "/" form reads it.
+      {{"--display=verbose"}, true, OPT_DISPLAY, DISPLAY_VERBOSE, "", "", false},
+      {{"--d=v"}, true, OPT_DISPLAY, DISPLAY_VERBOSE, "", "", false},
+      {{"--display:VERB"}, true, OPT_DISPLAY, DISPLAY_VERBOSE, "", "", false},
+      {{"--display=n=v"}, true, OPT_DISPLAY, DISPLAY_NORMAL, "", "", false},
+      {{"--display="}, true, OPT_DISPLAY, DISPLAY_NORMAL, "", "", false},
+      {{"--verbose=normal"}, true, OPT_VERBOSE, DISPLAY_VERBOSE, "", "", false},
+      {{"--verbose", "--display=normal"}, true, OPT_VERBOSE | OPT_DISPLAY, DISPLAY_NORMAL, "", "",
+       false},
+      // --version wins over everything else, and the path is not looked at.
+      {{"--version"}, true, 0, DISPLAY_NORMAL, "", "", false, true},
+      {{"nothing", "--s", "--version", "--bogus", "x"}, true, OPT_SUBDIRS, DISPLAY_NORMAL,
+       "nothing", "", false, true},
+      // A long option that matches nothing is the usage error, and only the
+      // first one is written; nothing else is, not even a missing path.
+      {{"--bogus"}, false, 0, DISPLAY_NORMAL, "", "quorrel: unknown option \"--bogus" + unknown,
+       false},
+      {{"src", "--subdirsx=1", "--worse"}, false, 0, DISPLAY_NORMAL, "src",
+       "quorrel: unknown option \"--subdirsx" + unknown, false},
+      {{"--vers"}, false, 0, DISPLAY_NORMAL, "", "quorrel: unknown option \"--vers" + unknown,
+       false},
+      {{"--version=1"}, false, 0, DISPLAY_NORMAL, "",
+       "quorrel: unknown option \"--version" + unknown, false},
+      {{"--foo:bar=x"}, false, 0, DISPLAY_NORMAL, "",
+       "quorrel: unknown option \"--foo:bar" + unknown, false},
+      {{"---v"}, false, 0, DISPLAY_NORMAL, "", "quorrel: unknown option \"---v" + unknown, false},
+      {{"--=x"}, false, 0, DISPLAY_NORMAL, "", "quorrel: unknown option \"--" + unknown, false},
+      {{"nothing", "other", "--bogus"}, false, 0, DISPLAY_NORMAL, "nothing",
+       "quorrel: unknown option \"--bogus" + unknown, false},
+      // "--" ends the options: the argument after it is the path.
+      {{"--subdirs", "--", "-odd"}, true, OPT_SUBDIRS, DISPLAY_NORMAL, "-odd", "", false},
+      {{"--", "-odd", "/s", "--bogus"}, true, 0, DISPLAY_NORMAL, "-odd",
+       Dropped("/s") + Dropped("--bogus"), false},
+      {{"/s", "--", "@/src"}, true, OPT_SUBDIRS, DISPLAY_NORMAL, "@/src", "", false},
+      {{"--", "--version"}, false, 0, DISPLAY_NORMAL, "--version",
+       "quorrel: \"--version" + missing, true},
+      {{"src", "--", "-odd"}, true, 0, DISPLAY_NORMAL, "src", Dropped("-odd"), false},
+      {{"--"}, true, 0, DISPLAY_NORMAL, "", "", false},
+      // Every dropped word is named, in argument order; nothing else changes.
+      {{"/s", "src"}, true, OPT_SUBDIRS, DISPLAY_NORMAL, "", Dropped("src"), false},
+      {{"/s", "@/src"}, true, OPT_SUBDIRS, DISPLAY_NORMAL, "", Dropped("@/src"), false},
+      {{"src", "a.c", "-odd"}, true, 0, DISPLAY_NORMAL, "src", Dropped("a.c") + Dropped("-odd"),
+       false},
+      {{"src", "/subdirsx", "/", "-", ""}, true, 0, DISPLAY_NORMAL, "src",
+       Dropped("/subdirsx") + Dropped("/") + Dropped("-") + Dropped(""), false},
+      {{"-"}, true, 0, DISPLAY_NORMAL, "", Dropped("-"), false},
+      // A missing path is named after the dropped words, then the help.
+      {{"nothing"}, false, 0, DISPLAY_NORMAL, "nothing", "quorrel: \"nothing" + missing, true},
+      {{"a", "b", "/s"}, false, OPT_SUBDIRS, DISPLAY_NORMAL, "a",
+       Dropped("b") + "quorrel: \"a" + missing, true},
+  };
+  for (const CommandLineCase& c : cases) {
+    std::vector<std::string> args;
+    std::string line;
+    for (const std::string& a : c.args) {
+      args.push_back(Expand(a));
+      line += " [" + args.back() + "]";
+    }
+    g_console = CConsole();
+    bool ok = Parse(args);
+    EXPECT_EQ(ok, c.ok) << line;
+    EXPECT_EQ(g_console.flags, c.flags) << line;
+    EXPECT_EQ(g_console.displayLevel, c.level) << line;
+    EXPECT_EQ(g_console.versionRequested, c.version) << line;
+    // A path that was read is joined to the directory; one that was not
+    // looked at (after a usage error or --version) stays as given.
+    const bool read = !c.version && (c.ok || c.help);
+    std::string path = Expand(c.path);
+    if (read && c.path.rfind('@', 0) != 0)
+      path = c.path.empty() ? here_ : here_ + SystemPath("/" + c.path);
+    EXPECT_EQ(g_console.path, path) << line;
+    std::string err = c.err;
+    for (const std::string& a : c.args) {
+      if (a.rfind('@', 0) != 0) continue;
+      for (std::size_t at = err.find(a); at != std::string::npos; at = err.find(a, at + 1))
+        err.replace(at, a.size(), Expand(a));
+    }
+    EXPECT_EQ(errors_, err) << line;
+    EXPECT_EQ(printed_.find("Syntax:") != std::string::npos, c.help) << line;
+    if (!c.help) {
+      EXPECT_EQ(printed_, "") << line;
+    }
+  }
 }
 
 }  // namespace

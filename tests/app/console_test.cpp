@@ -54,6 +54,13 @@ TEST_F(ConsoleTest, PrintErrorFramesItsMessageOnStandardError) {
   EXPECT_EQ(err_, "\n/t/a.c: Permission denied\n");
 }
 
+TEST_F(ConsoleTest, PrintNoticeWritesOneLineAfterTheProgramName) {
+  g_console.PrintNotice("\"%s\" does not exist", "100%s");
+  Collect();
+  EXPECT_EQ(out_, "");
+  EXPECT_EQ(err_, "quorrel: \"100%s\" does not exist\n");
+}
+
 TEST_F(ConsoleTest, NullFormatRaisesInvalidArgument) {
   const char* none = nullptr;
   HRESULT raised = 0;

@@ -30,6 +30,8 @@ inline constexpr int kMissingPathStatus = -1;
 #else
 inline constexpr int kMissingPathStatus = 255;
 #endif
+// A usage error ends the run with the same -1.
+inline constexpr int kUsageErrorStatus = kMissingPathStatus;
 
 // Returns the summary block and closing lines of a run that counted nothing.
 inline std::string EmptySummary() {

@@ -140,7 +140,7 @@ TEST(WalkEndToEnd, HelpAndMissingPath) {
   RunResult missing = RunQuorrel({dir.Join("missing"), "/help"});
   EXPECT_EQ(missing.status, kMissingPathStatus);
   EXPECT_EQ(missing.out, kBanner + kSyntax);
-  EXPECT_EQ(missing.err, "");
+  EXPECT_EQ(missing.err, "quorrel: \"" + dir.Join("missing") + "\" does not exist\n");
 }
 
 TEST(WalkEndToEnd, SingleFilesAndEmptyDirectories) {

@@ -286,7 +286,8 @@ TEST(GitEndToEnd, WhatCannotBeCountedIsAUsageError) {
       {"bare.git", "/git", "is a bare git repository"},
   };
   for (const Case& c : cases) {
-    RunResult r = RunQuorrel({dir.Join(c.path), "/s", c.option});
+    // The usage error is the only line: a dropped word is not named.
+    RunResult r = RunQuorrel({dir.Join(c.path), "/s", c.option, "dropped"});
     EXPECT_EQ(r.status, 255) << c.option;
     EXPECT_EQ(r.out, "") << c.option;
     EXPECT_EQ(r.err.find("quorrel: "), 0u) << r.err;
@@ -326,7 +327,7 @@ TEST(GitEndToEnd, OptionWords) {
                     " && git add a.c && git commit -qm one && printf 'int u;\\n' > u.c");
   const std::string repo = dir.Join("repo");
   // Every accepted word, with or without an (empty) value, counts the index.
-  for (const char* word : {"/g", "/gi", "/git", "-GIT", "/Gi", "/git:"}) {
+  for (const char* word : {"/g", "/gi", "/git", "-GIT", "/Gi", "/git:", "--git", "--g="}) {
     RunResult r = RunQuorrel({repo, word});
     EXPECT_NE(r.out.find("\n1 file(s) processed."), std::string::npos) << word << r.out;
   }
@@ -334,6 +335,9 @@ TEST(GitEndToEnd, OptionWords) {
   RunResult first = RunProgram(QUORREL_BINARY, {"/git"}, InDirectory(repo));
   EXPECT_NE(first.out.find("Processing path: " + RealPath(repo) + "\n\n.\n\n"), std::string::npos)
       << first.out << first.err;
+  // The long form takes the revision after "=".
+  RunResult revision = RunQuorrel({repo, "--git=HEAD"});
+  EXPECT_NE(revision.out.find("\n1 file(s) processed."), std::string::npos) << revision.out;
   // Words that no name begins with are not /git.
   RunResult other = RunQuorrel({repo, "/gitx"});
   EXPECT_NE(other.out.find("\n2 file(s) processed."), std::string::npos) << other.out;
