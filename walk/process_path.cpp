@@ -16,10 +16,10 @@
 
 #include "app/console.h"
 #include "engine/count_file.h"
-#include "walk/source.h"
 #include "platform/platform.h"
 #include "walk/count_pipeline.h"
 #include "walk/report.h"
+#include "walk/source.h"
 #include "walk/source_file.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/e2e_util.h"
 #include "test_util.h"
 
 namespace {
@@ -134,7 +135,7 @@ TEST(GitEndToEnd, EveryIndexVersionGivesTheSameCount) {
   // whole would be wrong, so it is refused.
   Shell(dir.path(), "git -C repo update-index --split-index");
   RunResult split = RunQuorrel({dir.Join("repo"), "/git"});
-  EXPECT_EQ(split.status, 255);
+  EXPECT_EQ(split.status, kUsageErrorStatus);
   EXPECT_EQ(split.out, "");
   EXPECT_NE(split.err.find("split"), std::string::npos) << split.err;
 }
@@ -288,7 +289,7 @@ TEST(GitEndToEnd, WhatCannotBeCountedIsAUsageError) {
   for (const Case& c : cases) {
     // The usage error is the only line: a dropped word is not named.
     RunResult r = RunQuorrel({dir.Join(c.path), "/s", c.option, "dropped"});
-    EXPECT_EQ(r.status, 255) << c.option;
+    EXPECT_EQ(r.status, kUsageErrorStatus) << c.option;
     EXPECT_EQ(r.out, "") << c.option;
     EXPECT_EQ(r.err.find("quorrel: "), 0u) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -312,7 +313,7 @@ TEST(GitEndToEnd, ARepositoryOfAnotherUserIsAUsageError) {
     // With a home of its own, which libgit2 reads the configuration of.
     RunResult r = RunProgram("env", {"HOME=" + dir.path(), program, dir.Join("repo"), option},
                              Unprivileged());
-    EXPECT_EQ(r.status, 255) << option;
+    EXPECT_EQ(r.status, kUsageErrorStatus) << option;
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("not owned by current user"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

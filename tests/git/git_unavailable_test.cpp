@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "e2e/e2e_util.h"
 #include "test_util.h"
 
 namespace {
@@ -14,7 +15,7 @@ TEST(GitUnavailable, GitIsAUsageError) {
   WriteFile(dir.Join("a.c"), "int a;\n");
   for (const char* option : {"/git", "/git:HEAD", "-g"}) {
     RunResult r = RunQuorrel({dir.path(), option});
-    EXPECT_EQ(r.status, 255) << option;
+    EXPECT_EQ(r.status, kUsageErrorStatus) << option;
     EXPECT_EQ(r.out, "") << option;
     EXPECT_EQ(r.err.find("quorrel: /git is not available"), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
