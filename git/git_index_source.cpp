@@ -79,17 +79,24 @@ class CGitIndexSource : public CSource {
     for (std::size_t i = key.words[0]; i < end;) {
       const char* rest = paths_[i] + prefix;
       const char* slash = std::strchr(rest, '/');
-      if (slash == nullptr) {
-        // A submodule is an empty directory here, as in a fresh clone: it
-        // is not followed.
-        listing.Add(rest, std::strlen(rest), submodules_[i], RangeKey(0, 0, 0));
+      const std::size_t length = slash ? static_cast<std::size_t>(slash - rest) : std::strlen(rest);
+      if (IsBadEntryName(rest, length)) {
+        // Only a damaged index holds such a path; it is not followed.
+        listing.AddError(rest, length, "invalid path in the git index, not followed");
         ++i;
         continue;
       }
-      const std::size_t length = static_cast<std::size_t>(slash - rest) + 1;
+      if (slash == nullptr) {
+        // A submodule is an empty directory here, as in a fresh clone: it
+        // is not followed.
+        listing.Add(rest, length, submodules_[i], RangeKey(0, 0, 0));
+        ++i;
+        continue;
+      }
+      // Every path of the sub-directory follows, as the paths are sorted.
       std::size_t next = i + 1;
-      while (next < end && std::strncmp(paths_[next] + prefix, rest, length) == 0) ++next;
-      listing.Add(rest, length - 1, true, RangeKey(i, next, prefix + length));
+      while (next < end && std::strncmp(paths_[next] + prefix, rest, length + 1) == 0) ++next;
+      listing.Add(rest, length, true, RangeKey(i, next, prefix + length + 1));
       i = next;
     }
     listing.Visit(visit);

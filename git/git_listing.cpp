@@ -34,6 +34,12 @@ void CGitListing::Visit(const CListingVisitor& visit) {
   }
 }
 
+bool IsBadEntryName(const char* name, std::size_t length) {
+  return length == 0 || (length == 1 && name[0] == '.') ||
+         (length == 2 && name[0] == '.' && name[1] == '.') ||
+         std::memchr(name, '/', length) != nullptr;
+}
+
 CEntryKey KeyOfObject(const unsigned char* id, std::size_t size) {
   CEntryKey key;
   std::memcpy(key.words, id, std::min(size, sizeof key.words));

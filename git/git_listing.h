@@ -27,6 +27,10 @@ class CGitListing {
   std::vector<Item> items_;
 };
 
+// Returns true for a name that cannot stand in a path of its own: empty,
+// ".", "..", or holding a "/". It would name another place, or none.
+bool IsBadEntryName(const char* name, std::size_t length);
+
 // Stores the 20 bytes of a git object id in a key, and takes them out again.
 CEntryKey KeyOfObject(const unsigned char* id, std::size_t size);
 void ObjectOfKey(const CEntryKey& key, unsigned char* id, std::size_t size);

@@ -98,13 +98,6 @@ bool IsEmptyDirectory(const CEntryKey& key) {
   return key.words[0] == 0 && key.words[1] == 0 && key.words[2] == 0;
 }
 
-// A name that cannot stand in a path of its own: it would name another
-// place, or none.
-bool IsBadName(const char* name) {
-  return name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 ||
-         std::strchr(name, '/') != nullptr;
-}
-
 constexpr const char* kBadName = "invalid name in the git tree, not followed";
 
 class CGitTreeSource : public CSource {
@@ -173,7 +166,7 @@ class CGitTreeSource : public CSource {
       const git_tree_entry* entry = git_tree_entry_byindex(tree, i);
       const char* name = git_tree_entry_name(entry);
       const std::size_t length = std::strlen(name);
-      if (IsBadName(name)) {
+      if (IsBadEntryName(name, length)) {
         listing.AddError(name, length, kBadName);
         continue;
       }
