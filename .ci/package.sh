@@ -7,22 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v g++ >/dev/null || need+=(g++)
-command -v objcopy >/dev/null || need+=(binutils)
-command -v gzip >/dev/null || need+=(gzip)
-command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
-command -v groff >/dev/null || need+=(groff-base)
-command -v man >/dev/null || need+=(man-db)
-command -v file >/dev/null || need+=(file)
-[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
-command -v pkg-config >/dev/null || need+=(pkg-config)
-[ -f /usr/include/git2.h ] || need+=(libgit2-dev)
-if [ ${#need[@]} -gt 0 ]; then
-  apt-get update -q
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
-fi
+scripts/setup package
 
 fail() {
   echo "package.sh: $*" >&2
@@ -56,13 +41,14 @@ expect_files() {
   [ "$got" = "$2" ] || fail "$1 holds"$'\n'"$got"$'\n'"instead of"$'\n'"$2"
 }
 
-# cmake --install puts the program, the bash completion, the manual page and
-# the copyright file under the prefix, and nothing else.
+# cmake --install puts the program, the bash completion, the manual page,
+# the schema and the copyright file under the prefix, and nothing else.
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 expect_files "$scratch/prefix" "bin/quorrel
 share/bash-completion/completions/quorrel
 share/doc/quorrel/copyright
-share/man/man1/quorrel.1"
+share/man/man1/quorrel.1
+share/quorrel/quorrel.schema.json"
 
 # The package.
 rm -rf "$build/package"
@@ -96,13 +82,21 @@ for name in libc6 libstdc++6 'libgit2-[0-9.]*'; do
   echo "$names" | grep -qx "$name" || fail "Depends lacks $name: $depends"
 done
 
+# Lintian, its informational tags included: no error, and none of the
+# hardening-* tags that a program built without Debian's hardening flags
+# (fortified functions, bindnow) gets.
+tags=$(lintian --info --tag-display-limit 0 "$deb") || fail "lintian failed on $deb"
+[ -z "$tags" ] || echo "$tags"
+if grep -Eq '^E: |: hardening-' <<<"$tags"; then fail "lintian finds fault with $deb"; fi
+
 dpkg-deb --contents "$deb"
 files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | LC_ALL=C sort)
 [ "$files" = "usr/bin/quorrel
 usr/share/bash-completion/completions/quorrel
 usr/share/doc/quorrel/changelog.gz
 usr/share/doc/quorrel/copyright
-usr/share/man/man1/quorrel.1.gz" ] || fail "unexpected package contents:"$'\n'"$files"
+usr/share/man/man1/quorrel.1.gz
+usr/share/quorrel/quorrel.schema.json" ] || fail "unexpected package contents:"$'\n'"$files"
 
 # Unpack into a scratch root and run what a user would get.
 root="$scratch/root"
@@ -112,6 +106,8 @@ file "$installed"
 file "$installed" | grep -q 'ELF .*, stripped' || fail "the packaged program is not a stripped ELF file"
 cmp -s "$root/usr/share/doc/quorrel/copyright" packaging/copyright ||
   fail "the packaged copyright file differs from packaging/copyright"
+cmp -s "$root/usr/share/quorrel/quorrel.schema.json" man/quorrel.schema.json ||
+  fail "the packaged schema differs from man/quorrel.schema.json"
 cmp -s "$root/usr/share/bash-completion/completions/quorrel" completion/quorrel.bash ||
   fail "the packaged bash completion differs from completion/quorrel.bash"
 zcat "$root/usr/share/man/man1/quorrel.1.gz" | cmp -s - man/quorrel.1 ||
@@ -133,4 +129,15 @@ cmp -s "$scratch/installed.out" "$scratch/built.out" ||
 got=$("$installed" --version) || fail "the packaged program failed on --version"
 [ "$got" = "quorrel $version" ] || fail "--version prints \"$got\", not \"quorrel $version\""
 cat "$scratch/installed.out"
+
+# The packaged program's JSON document meets the packaged schema.
+"$installed" examples/demo /s /format:json >"$scratch/installed.json" ||
+  fail "the packaged program failed on examples/demo /format:json"
+/usr/bin/python3 - "$root/usr/share/quorrel/quorrel.schema.json" "$scratch/installed.json" <<'PY' ||
+import json, sys, jsonschema
+schema = json.load(open(sys.argv[1]))
+jsonschema.Draft202012Validator.check_schema(schema)
+jsonschema.Draft202012Validator(schema).validate(json.load(open(sys.argv[2])))
+PY
+  fail "the packaged program's JSON document does not meet the packaged schema"
 echo "package.sh: $deb is good"

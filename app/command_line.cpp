@@ -22,6 +22,7 @@ struct OptionEntry {
 constexpr OptionEntry kOptionTable[] = {
     {"help", OPT_HELP},       {"?", OPT_HELP},          {"noheader", OPT_NOHEADER},
     {"subdirs", OPT_SUBDIRS}, {"display", OPT_DISPLAY}, {"verbose", OPT_VERBOSE},
+    {"format", OPT_FORMAT},   {"languages", OPT_LANGUAGES},
     {"git", OPT_GIT},
 };
 
@@ -33,6 +34,17 @@ struct DisplayModeEntry {
 constexpr DisplayModeEntry kDisplayModeTable[] = {
     {"normal", DISPLAY_NORMAL},
     {"verbose", DISPLAY_VERBOSE},
+};
+
+struct FormatEntry {
+  const char* name;
+  std::uint32_t format;
+};
+
+constexpr FormatEntry kFormatTable[] = {
+    {"text", FORMAT_TEXT},
+    {"json", FORMAT_JSON},
+    {"csv", FORMAT_CSV},
 };
 
 }  // namespace
@@ -85,6 +97,10 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
 
   const std::string given = path;
   const bool exists = !usageError_ && ValidatePath();
+  // A program reading a document gets one line that it can show, not the
+  // help text in place of the document.
+  if (!exists && !usageError_ && format != FORMAT_TEXT)
+    UsageError("\"%s\" does not exist", given.c_str());
   // A repository or revision that cannot be counted is a usage error, known
   // before anything is written.
   if (exists && !usageError_ && (flags & OPT_GIT)) {
@@ -135,6 +151,7 @@ bool CConsole::ParseOption(const char* text) {
     if (std::strlen(entry.name) < word.size()) continue;
     if (!EqualPrefixNoCase(entry.name, word.c_str(), word.size())) continue;
     if (entry.flag == OPT_DISPLAY) ParseDisplayMode(value);
+    if (entry.flag == OPT_FORMAT) ParseFormat(value);
     if (entry.flag == OPT_VERBOSE) displayLevel = DISPLAY_VERBOSE;
     if (entry.flag == OPT_GIT) gitRevision = value;
     flags |= entry.flag;
@@ -152,6 +169,18 @@ void CConsole::ParseDisplayMode(const std::string& value) {
       return;
     }
   }
+}
+
+void CConsole::ParseFormat(const std::string& value) {
+  // Any leading part of a name, of one character or more, names it; unlike
+  // the display modes, nothing else does.
+  for (const FormatEntry& entry : kFormatTable) {
+    if (value.empty() || value.size() > std::strlen(entry.name)) continue;
+    if (!EqualPrefixNoCase(entry.name, value.c_str(), value.size())) continue;
+    format = entry.format;
+    return;
+  }
+  UsageError("unknown format \"%s\"; the formats are text, json and csv", value.c_str());
 }
 
 bool CConsole::ValidatePath() {

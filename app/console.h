@@ -15,11 +15,18 @@ inline constexpr std::uint32_t OPT_NOHEADER = 2;
 inline constexpr std::uint32_t OPT_SUBDIRS = 4;
 inline constexpr std::uint32_t OPT_DISPLAY = 8;
 inline constexpr std::uint32_t OPT_VERBOSE = 16;
+inline constexpr std::uint32_t OPT_FORMAT = 32;
+inline constexpr std::uint32_t OPT_LANGUAGES = 64;
 inline constexpr std::uint32_t OPT_GIT = 256;
 
 // The display levels: a message is shown when `displayLevel` is at least its level.
 inline constexpr std::uint32_t DISPLAY_NORMAL = 1;
 inline constexpr std::uint32_t DISPLAY_VERBOSE = 2;
+
+// The output formats: text for a person, or a document for a program.
+inline constexpr std::uint32_t FORMAT_TEXT = 0;
+inline constexpr std::uint32_t FORMAT_JSON = 1;
+inline constexpr std::uint32_t FORMAT_CSV = 2;
 
 // The settings of the run and every console output; one instance, g_console.
 class CConsole {
@@ -42,6 +49,9 @@ class CConsole {
   bool ParseLongOption(const char* argument);
   // Sets the display level from the value of the display option.
   void ParseDisplayMode(const std::string& value);
+  // Sets the output format from the value of the format option; a value
+  // that names no format is a usage error.
+  void ParseFormat(const std::string& value);
   // Resolves `path` against the current directory; false when it does not exist.
   bool ValidatePath();
 
@@ -80,6 +90,7 @@ class CConsole {
   std::string path;
   std::uint32_t displayLevel = DISPLAY_NORMAL;
   std::uint32_t flags = 0;
+  std::uint32_t format = FORMAT_TEXT;
   // The value of the last /git option: a revision, or empty for the index.
   std::string gitRevision;
   // What the walk reads with /git, opened with the command line; null: the

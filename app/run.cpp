@@ -1,10 +1,29 @@
-// The run sequence: options, banner, the walk, and the global summary.
-#include <cinttypes>
+// The run sequence: options, then the walk, shown by the reporter that the
+// options pick.
+#include <memory>
 
 #include "app/console.h"
 #include "platform/platform.h"
+#include "walk/csv_reporter.h"
+#include "walk/json_reporter.h"
+#include "walk/progress_reporter.h"
+#include "walk/text_reporter.h"
 #include "walk/process_path.h"
-#include "walk/report.h"
+
+namespace {
+
+std::unique_ptr<CReporter> MakeReporter(std::uint32_t format) {
+  switch (format) {
+    case FORMAT_JSON:
+      return std::make_unique<CJsonReporter>();
+    case FORMAT_CSV:
+      return std::make_unique<CCsvReporter>();
+    default:
+      return std::make_unique<CTextReporter>();
+  }
+}
+
+}  // namespace
 
 int QuorrelMain(int argc, const char* const* argv) {
   platform::InitStandardStreams();
@@ -17,17 +36,19 @@ int QuorrelMain(int argc, const char* const* argv) {
     g_console.PrintHelp();
     return 0;
   }
-  g_console.PrintBanner();
-  if (g_console.displayLevel == DISPLAY_VERBOSE) {
-    g_console.Print("Verbose mode enabled.\n");
-    if (g_console.flags & OPT_NOHEADER) g_console.Print("Header files not parsed.\n");
-    if (g_console.flags & OPT_SUBDIRS) g_console.Print("Processing files in sub-directories.\n");
+  std::unique_ptr<CReporter> reporter = MakeReporter(g_console.format);
+  CSource& source = g_console.source ? *g_console.source : FileSystemSource();
+  if (g_console.format == FORMAT_TEXT) {
+    ProcessPath(g_console.path.c_str(), *reporter, source);
+    return 0;
   }
-  g_console.Print("\n");
-  CLineStats totals;
-  ProcessPath(g_console.path.c_str(), totals,
-              g_console.source ? *g_console.source : FileSystemSource());
-  PrintStats("Global Summary", totals);
-  g_console.Print("%" PRId64 " file(s) processed.\n\nDone.\n", totals.files);
+  // A document is bytes, whatever the system does to text.
+  platform::SetBinaryStdout();
+  if (platform::StderrIsTerminal()) {
+    CProgressReporter progress(*reporter);
+    ProcessPath(g_console.path.c_str(), progress, source);
+  } else {
+    ProcessPath(g_console.path.c_str(), *reporter, source);
+  }
   return 0;
 }

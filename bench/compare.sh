@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times Quorrel on a source tree against the cost of reading the same files
 # once (serially and with one reader per core) and against cloc, and prints
-# the ratios. Usage: bench/compare.sh TREE [QUORREL_BINARY]
+# the ratios, then times the formats against the verbose text (median of
+# MEDIAN_RUNS runs each, 5 by default, interleaved so that a noisy machine
+# treats them alike). Usage: bench/compare.sh TREE [QUORREL_BINARY]
 # Needs GNU time (/usr/bin/time) for peak memory; cloc is timed when present.
 set -euo pipefail
 
@@ -59,6 +61,26 @@ printf '%-44s %8s   %s x faster than 1 core\n' "quorrel /s, 2 cores (taskset -c 
 printf '%-44s %8s   %s x the parallel read, peak %s KB\n' "quorrel /s, all $cores cores" "$qN" "$(ratio "$qN" "$readN")" "$rssN"
 printf '%-44s %8s\n' "quorrel /s /v, all cores" "$qv"
 awk "BEGIN{printf \"lines per second: %.0f (1 core), %.0f (all cores)\n\", $lines / $q1, $lines / $qN}"
+# The formats, each run in turn so that noise falls on all of them alike;
+# prints the median seconds and the largest peak resident set of each.
+formats=("/v" "/format:json" "/format:csv" "/format:text /languages")
+declare -A seconds peak
+for _ in $(seq "${MEDIAN_RUNS:-5}"); do
+  for f in "${formats[@]}"; do
+    # shellcheck disable=SC2086  # the options are words
+    /usr/bin/time -o "$timing" -f '%e %M' "$quorrel" "$tree" /s $f >/dev/null 2>&1
+    read -r t m <"$timing"
+    seconds[$f]+="$t "
+    [ "$m" -gt "${peak[$f]:-0}" ] && peak[$f]=$m
+  done
+done
+median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+mv=$(median "${seconds[/v]}")
+for f in "${formats[@]}"; do
+  m=$(median "${seconds[$f]}")
+  printf '%-44s %8s   %s x /s /v, peak %s KB\n' "quorrel /s $f, median" "$m" \
+    "$(ratio "$m" "$mv")" "${peak[$f]}"
+done
 if command -v cloc >/dev/null && [ "${CLOC:-1}" = 1 ]; then
   read -r c1 _ < <(ONCE=1 best taskset -c 0 cloc --quiet "$tree")
   printf '%-44s %8s   %s x quorrel on 1 core\n' "cloc, 1 core" "$c1" "$(ratio "$c1" "$q1")"

@@ -186,7 +186,8 @@ void BM_CountFile(benchmark::State& state) {
   }
   for (auto _ : state) {
     CLineStats stats;
-    if (CountFile(path.c_str(), stats) != 1) {
+    int error = 0;
+    if (!CountFile(path.c_str(), stats, &error)) {
       state.SkipWithError("cannot read the benchmark file");
       break;
     }

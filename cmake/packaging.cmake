@@ -1,5 +1,5 @@
 # Install rules (the program, its manual page, its bash completion, the
-# copyright file) and the
+# schema of its JSON document, the copyright file) and the
 # Debian package that CPack builds from them: `cpack -G DEB` in a build tree.
 
 # The package and the manual page are for Debian-like systems; a Windows build
@@ -22,6 +22,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/completion/quorrel.bash
 # it gzipped, with a gzipped changelog, as Debian's policy asks.
 install(FILES ${PROJECT_SOURCE_DIR}/man/quorrel.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
+# The schema is data for programs that read the documents, so it goes where
+# data goes, and with the program itself in the package.
+install(FILES ${PROJECT_SOURCE_DIR}/man/quorrel.schema.json
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/quorrel COMPONENT quorrel)
 find_program(QUORREL_GZIP gzip)
 
 # Gzips `source` at build time into packaging/<name>.gz of the build tree and

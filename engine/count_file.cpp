@@ -12,7 +12,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "app/console.h"
 #include "engine/classify_line.h"
 #include "engine/file_stream.h"
 #include "platform/hresult_error.h"
@@ -73,11 +72,6 @@ CMasks FindLineEndsAndNuls(const char* at) {
 #endif
 
 }  // namespace
-
-// Every failure of a file ends up in this one message.
-void ReportFileError(const char* path, int error) {
-  g_console.PrintError("%s: %s", path, platform::ErrorDescription(error).c_str());
-}
 
 // Carriage returns need no work of their own: a CR before a line feed would
 // be read away with it, and is trimmed as white space all the same, so CR LF
@@ -204,14 +198,7 @@ void CTextCounter::EmitLine(const char* begin, const char* end, const char* read
   ClassifyLine(begin, static_cast<std::size_t>(end - begin), inBlockComment_, stats_);
 }
 
-int CountFile(const char* path, CLineStats& stats) {
-  int error = 0;
-  if (TryCountFile(path, stats, &error)) return 1;
-  ReportFileError(path, error);
-  return 0;
-}
-
-bool TryCountFile(const char* path, CLineStats& stats, int* error) {
+bool CountFile(const char* path, CLineStats& stats, int* error) {
   CFileStream file;
   if (!file.Open(path) || !CountStream(file, stats)) {
     *error = file.LastError().code;

@@ -34,17 +34,11 @@ class CTextCounter {
   bool ended_ = false;       // a 0x1A byte has ended the input
 };
 
-// Counts the file `path` into `stats` (zeroed by the caller). Returns 1 when
-// the file was read to its end; 0 after reporting an open or read failure.
-int CountFile(const char* path, CLineStats& stats);
-
-// Counts like CountFile but reports nothing: on failure returns false with
-// the system error code in `*error`, for the caller to report in its place.
-bool TryCountFile(const char* path, CLineStats& stats, int* error);
+// Counts the file `path` into `stats` (zeroed by the caller). Returns true
+// when the file was read to its end; false when opening or reading it failed,
+// with the system error code in `*error`. Writes nothing: the caller reports.
+bool CountFile(const char* path, CLineStats& stats, int* error);
 
 // Counts `stream` from its first byte to its end into `stats` (zeroed by the
 // caller). Returns false when a read fails; the stream tells why.
 bool CountStream(CByteStream& stream, CLineStats& stats);
-
-// Writes the message for a file that could not be opened or read.
-void ReportFileError(const char* path, int error);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kTarget = "command_line";
 constexpr std::uint32_t kAllOptions =
-    OPT_HELP | OPT_NOHEADER | OPT_SUBDIRS | OPT_DISPLAY | OPT_VERBOSE;
+    OPT_HELP | OPT_NOHEADER | OPT_SUBDIRS | OPT_DISPLAY | OPT_VERBOSE | OPT_FORMAT | OPT_LANGUAGES;
 
 std::unique_ptr<char[]> CopyWord(const char* begin, std::size_t length) {
   std::unique_ptr<char[]> word(new char[length + 1]);
@@ -65,6 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (g_console.displayLevel != DISPLAY_NORMAL && g_console.displayLevel != DISPLAY_VERBOSE)
     FuzzFail(kTarget, "the display level is neither normal nor verbose");
   if (g_console.flags & ~kAllOptions) FuzzFail(kTarget, "a flag outside the option table is set");
+  if (g_console.format != FORMAT_TEXT && g_console.format != FORMAT_JSON &&
+      g_console.format != FORMAT_CSV)
+    FuzzFail(kTarget, "the format is none of text, json and csv");
   if (!anyPrefixed && (g_console.flags != 0 || g_console.displayLevel != DISPLAY_NORMAL))
     FuzzFail(kTarget, "an option was taken from a word without a prefix");
   // A version run looks at no path.

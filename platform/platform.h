@@ -134,6 +134,17 @@ bool CharToOemBuffA(char* text, std::uint32_t length);
 // The system's last error code after a failed call of this layer.
 std::uint32_t GetLastError();
 
+// Makes standard output carry the bytes written to it unchanged (no CR put
+// before a line feed), for the documents of the machine formats.
+void SetBinaryStdout();
+
+// Returns true when standard error is a terminal that a person watches.
+bool StderrIsTerminal();
+
+// Returns the name or path `name`, in the system's code page, as UTF-8. On
+// POSIX names are bytes and are returned unchanged.
+std::string NameToUtf8(const std::string& name);
+
 // ---- Version resource ------------------------------------------------------
 
 // Copies the full path of the running executable into `buffer`; returns its

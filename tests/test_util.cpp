@@ -15,9 +15,11 @@
 
 namespace fs = std::filesystem;
 
-ScopedTempDir::ScopedTempDir() {
-  std::string pattern = (fs::temp_directory_path() / "quorrel-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+ScopedTempDir::ScopedTempDir() : ScopedTempDir(fs::temp_directory_path().string()) {}
+
+ScopedTempDir::ScopedTempDir(const std::string& parent) {
+  std::string pattern = (fs::path(parent) / "quorrel-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed under " + parent);
   path_ = pattern;
 }
 
@@ -32,7 +34,12 @@ ScopedTempDir::~ScopedTempDir() {
   }
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(path_, ec);
-  if (ec) std::system(("chmod -R u+rwx '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'").c_str());
+  if (ec) {
+    // The last resort; a directory it cannot remove either harms no later test.
+    const int status =
+        std::system(("chmod -R u+rwx '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'").c_str());
+    static_cast<void>(status);
+  }
 }
 
 std::string ScopedTempDir::Join(const std::string& relative) const {
@@ -120,4 +127,26 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 
 RunResult RunQuorrel(const std::vector<std::string>& args, const RunOptions& options) {
   return RunProgram(QUORREL_BINARY, args, options);
+}
+
+OtherUserDir::OtherUserDir() : dir_("/tmp"), program_(dir_.Join("quorrel")) {
+  WriteFile(program_, ReadWholeFile(QUORREL_BINARY));
+  OpenToOtherUser();
+}
+
+void OtherUserDir::OpenToOtherUser() const {
+  const auto readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const auto enterable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  fs::permissions(path(), readable | enterable, fs::perm_options::add);
+  for (const auto& entry : fs::recursive_directory_iterator(path())) {
+    if (entry.is_symlink()) continue;
+    const bool enter = entry.is_directory() || entry.path() == program_;
+    fs::permissions(entry.path(), enter ? readable | enterable : readable, fs::perm_options::add);
+  }
+}
+
+RunResult OtherUserDir::Run(const std::vector<std::string>& command) const {
+  RunOptions options;
+  options.unprivileged = true;
+  return RunProgram(command.front(), {command.begin() + 1, command.end()}, options);
 }

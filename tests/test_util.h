@@ -11,6 +11,8 @@
 class ScopedTempDir {
  public:
   ScopedTempDir();
+  // The same, made under `parent` instead (POSIX only).
+  explicit ScopedTempDir(const std::string& parent);
   ~ScopedTempDir();
   ScopedTempDir(const ScopedTempDir&) = delete;
   ScopedTempDir& operator=(const ScopedTempDir&) = delete;
@@ -61,7 +63,7 @@ struct RunResult {
 
 struct RunOptions {
   std::string workingDirectory;  // empty: the test's own
-  bool unprivileged = false;     // run as user and group 65534 when root
+  bool unprivileged = false;     // run as user and group 65534 when root (see OtherUserDir)
   std::string stdoutPath;        // non-empty: standard output goes to this file
 };
 
@@ -75,11 +77,6 @@ inline RunOptions StdoutTo(const std::string& path) {
   options.stdoutPath = path;
   return options;
 }
-inline RunOptions Unprivileged() {
-  RunOptions options;
-  options.unprivileged = true;
-  return options;
-}
 
 // Runs `program` with `args` and returns what it wrote and its exit status.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
@@ -90,3 +87,34 @@ RunResult RunQuorrel(const std::vector<std::string>& args, const RunOptions& opt
 
 // True when the tests run as root (where permission bits do not stop a read).
 bool RunningAsRoot();
+
+// A temporary directory that the other user of unprivileged runs (65534, when
+// the tests run as root) can reach, with a copy of the built program in it.
+// That user cannot enter the checkout, the build tree or TMPDIR when any of
+// them lies in a private (0700) directory, such as root's home; so the
+// directory is made with mkdtemp under /tmp, whatever TMPDIR says, and opened
+// to everyone (0755), and a test puts the program and every file the run
+// reads in it. Removed with everything in it when the object goes. POSIX only.
+class OtherUserDir {
+ public:
+  OtherUserDir();
+
+  const std::string& path() const { return dir_.path(); }
+  std::string Join(const std::string& relative) const { return dir_.Join(relative); }
+  // The copy of the built program.
+  const std::string& program() const { return program_; }
+
+  // Lets the other user read every file and enter every directory below
+  // path(), whatever the umask made them. Call it once the test has written
+  // its files, before it takes permissions away from some of them.
+  void OpenToOtherUser() const;
+
+  // Runs `command` (its first word the program, found on PATH unless it is a
+  // path) as the other user when the tests run as root, as the tests' own
+  // user otherwise.
+  RunResult Run(const std::vector<std::string>& command) const;
+
+ private:
+  ScopedTempDir dir_;
+  std::string program_;
+};

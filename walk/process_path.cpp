@@ -1,12 +1,12 @@
-// The walk: a directory's own files first, with its heading and count line,
-// then each sub-directory, depth-first in listing order, each directory
-// once. Files are counted on every processor the process may use, and their
-// output still comes in walk order, each as soon as every file before it is
+// The walk: a directory's own files first, then each sub-directory,
+// depth-first in listing order, each directory once. Listings and files come
+// from a source: the file system, or a git repository. Files are counted on
+// every processor the process may use, and the reporter still receives the
+// events of the run in walk order, each as soon as every file before it is
 // done.
 #include "walk/process_path.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -15,10 +15,9 @@
 #include <vector>
 
 #include "app/console.h"
-#include "engine/count_file.h"
 #include "platform/platform.h"
 #include "walk/count_pipeline.h"
-#include "walk/report.h"
+#include "walk/reporter.h"
 #include "walk/source.h"
 #include "walk/source_file.h"
 
@@ -41,14 +40,15 @@ struct FileIdentityHash {
 
 class CTreeWalk {
  public:
-  CTreeWalk(CLineStats& totals, CSource& source)
-      : totals_(totals),
+  CTreeWalk(CReporter& reporter, CSource& source)
+      : reporter_(reporter),
         source_(source),
         pipeline_(platform::AvailableProcessorCount(),
                   [this](CFileJob& job) { ShowFile(job); }, source) {}
 
   // Walks `path` and everything the options ask for below it.
   void Start(const char* path) {
+    reporter_.RunStarted(path);
     CSourceEntry root;
     std::string rootName;
     if (source_.FindRoot(path, [&](const CSourceEntry& entry) {
@@ -64,12 +64,14 @@ class CTreeWalk {
     // Here, not in the pipeline's destructor, an error raised by the last
     // files reaches the caller.
     pipeline_.Drain();
+    reporter_.RunFinished(totals_);
   }
 
  private:
   // A sub-directory to enter, noted while the files were listed, so that a
   // directory is listed once.
   struct Subdirectory {
+    std::string path;
     std::string name;
     CEntryKey key;
   };
@@ -83,13 +85,14 @@ class CTreeWalk {
 
   void Walk(const char* path, const CSourceEntry& entry);
   void QueueFilesOf(const char* path, const CSourceEntry& entry, Level& level);
-  void WalkSubdirectories(const char* path, Level& level);
+  void WalkSubdirectories(Level& level);
   bool JoinEntryPath(char* buffer, const char* path, const char* name);
   void ShowFile(CFileJob& job);
 
-  CLineStats& totals_;
+  CReporter& reporter_;
   CSource& source_;
-  std::int64_t directoryCount_ = 0;  // files counted in the directory being shown
+  CRunTotals totals_;
+  CLineStats directoryTotals_;  // of the files counted in the directory being shown
   // Every directory walked so far. A directory reached again, through a
   // link or another mount of it, is passed over: otherwise a link to an
   // ancestor walks in a circle, a link to "/" walks the whole system again
@@ -103,7 +106,7 @@ class CTreeWalk {
 void CTreeWalk::Walk(const char* path, const CSourceEntry& entry) {
   Level level;
   QueueFilesOf(path, entry, level);
-  if (entry.isDirectory && (g_console.flags & OPT_SUBDIRS)) WalkSubdirectories(path, level);
+  if (entry.isDirectory && (g_console.flags & OPT_SUBDIRS)) WalkSubdirectories(level);
 }
 
 void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root, Level& level) {
@@ -119,8 +122,8 @@ void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root, Level& 
     if (headed) return;
     headed = true;
     pipeline_.Then([this, heading = std::string(path)] {
-      directoryCount_ = 0;
-      g_console.Print("Processing path: %s\n\n", heading.c_str());
+      directoryTotals_ = CLineStats();
+      reporter_.DirectoryStarted(heading);
     });
   };
   auto visit = [&](const CSourceEntry& entry) {
@@ -128,16 +131,18 @@ void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root, Level& 
     if (entry.error) {
       // An entry without a name stands for the directory itself.
       std::string named = entry.name[0] ? JoinWithSeparator(path, entry.name) : std::string(path);
-      pipeline_.Then([named = std::move(named), error = std::string(entry.error)] {
-        g_console.PrintError("%s: %s", named.c_str(), error.c_str());
+      pipeline_.Then([this, named = std::move(named), error = std::string(entry.error)] {
+        reporter_.FileFailed(named, error);
       });
       return;
     }
     if (entry.isDirectory) {
       // Directories whose names begin with a dot (".", "..", ".git") are
-      // never entered.
-      if (noteSubdirectories && entry.name[0] != '.')
-        level.subdirectories.push_back({entry.name, entry.key});
+      // never entered. A path that does not fit is reported here, among the
+      // files of the directory that lists it.
+      if (noteSubdirectories && entry.name[0] != '.' &&
+          JoinEntryPath(level.buffer.get(), path, entry.name))
+        level.subdirectories.push_back({level.buffer.get(), entry.name, entry.key});
       return;
     }
     if (!IsSourceFile(entry.name)) return;
@@ -153,19 +158,16 @@ void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root, Level& 
     visit(root);
   }
   head();  // a listing of no entries at all has one too
-  pipeline_.Then([this] {
-    g_console.PrintLevel(DISPLAY_VERBOSE, "%" PRId64 " file(s) processed.", directoryCount_);
-    g_console.Print("\n\n");
-  });
+  pipeline_.Then([this] { reporter_.DirectoryFinished(directoryTotals_); });
 }
 
-void CTreeWalk::WalkSubdirectories(const char* path, Level& level) {
+void CTreeWalk::WalkSubdirectories(Level& level) {
   for (const Subdirectory& subdirectory : level.subdirectories) {
-    if (!JoinEntryPath(level.buffer.get(), path, subdirectory.name.c_str())) continue;
     std::optional<platform::FileIdentity> id;
-    if (!source_.IdentifyDirectory(level.buffer.get(), subdirectory.key, &id)) continue;
+    if (!source_.IdentifyDirectory(subdirectory.path.c_str(), subdirectory.key, &id)) continue;
     if (id && !walked_.insert(*id).second) continue;
-    Walk(level.buffer.get(), CSourceEntry{subdirectory.name.c_str(), true, nullptr, subdirectory.key});
+    Walk(subdirectory.path.c_str(),
+         CSourceEntry{subdirectory.name.c_str(), true, nullptr, subdirectory.key});
   }
 }
 
@@ -176,31 +178,28 @@ bool CTreeWalk::JoinEntryPath(char* buffer, const char* path, const char* name) 
   if (platform::PathAppendA(buffer, name)) return true;
   std::string joined = JoinWithSeparator(path, name);
   joined.resize(std::min(joined.size(), platform::MAX_PATH - 1));
-  pipeline_.Then([joined] { g_console.PrintError("%s: %s", joined.c_str(), "File name too long"); });
+  pipeline_.Then([this, joined] { reporter_.FileFailed(joined, "File name too long"); });
   return false;
 }
 
 void CTreeWalk::ShowFile(CFileJob& job) {
   if (!job.counted) {
     if (job.absent) return;
-    if (job.error == 0)
-      g_console.PrintError("%s: %s", job.path.c_str(), job.errorText.c_str());
-    else
-      ReportFileError(job.path.c_str(), job.error);
+    reporter_.FileFailed(job.path, job.error == 0 ? job.errorText
+                                                  : platform::ErrorDescription(job.error));
     return;
   }
-  ++totals_.files;
-  ++directoryCount_;
-  if (g_console.displayLevel == DISPLAY_VERBOSE)
-    PrintStats(job.name.c_str(), job.stats);
-  else
-    g_console.Print(".");
-  AddStats(totals_, job.stats);
+  const SourceLanguage language = FindSourceLanguage(job.name.c_str());
+  for (CLineStats* total : {&directoryTotals_, &totals_.summary, &totals_.languages[language]}) {
+    ++total->files;
+    AddStats(*total, job.stats);
+  }
+  reporter_.FileCounted(job.path, job.name, language, job.stats);
 }
 
 }  // namespace
 
-void ProcessPath(const char* path, CLineStats& totals, CSource& source) {
-  CTreeWalk walk(totals, source);
+void ProcessPath(const char* path, CReporter& reporter, CSource& source) {
+  CTreeWalk walk(reporter, source);
   walk.Start(path);
 }

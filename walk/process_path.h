@@ -1,10 +1,10 @@
 // The walk over a file, a directory or a directory tree.
 #pragma once
 
-#include "engine/line_stats.h"
+#include "walk/reporter.h"
 #include "walk/source.h"
 
-// Counts every source file at `path` (and below it, with OPT_SUBDIRS) into
-// `totals`, printing the progress output of the walk. Listings and files
-// come from `source`.
-void ProcessPath(const char* path, CLineStats& totals, CSource& source = FileSystemSource());
+// Counts every source file at `path` (and below it, with OPT_SUBDIRS),
+// handing the events of the run to `reporter` in walk order. Listings and
+// files come from `source`.
+void ProcessPath(const char* path, CReporter& reporter, CSource& source = FileSystemSource());

@@ -2,11 +2,14 @@
 // whose width is taken from the total number of lines.
 #include "walk/report.h"
 
+#include <algorithm>
 #include <cinttypes>
+#include <cstring>
 
 #include "app/console.h"
 #include "app/string_format.h"
 #include "platform/platform.h"
+#include "walk/source_file.h"
 
 int CountWidth(std::int64_t value) {
   return static_cast<int>(StringFormat("%" PRId64, value).size()) + 1;
@@ -44,6 +47,50 @@ std::string FormatStats(const char* name, const CLineStats& stats) {
       FormatCount(stats.commentLines, width).c_str(),
       FormatCount(stats.emptyCommentLines, width).c_str(), FormatCount(stats.lines, width).c_str());
   return block;
+}
+
+std::string FormatLanguageTable(const CLineStats* languages) {
+  struct Column {
+    const char* heading;
+    std::int64_t (*value)(const CLineStats&);
+  };
+  static constexpr Column kColumns[] = {
+      {"Files", [](const CLineStats& s) { return s.files; }},
+      {"Code", [](const CLineStats& s) { return s.codeLines - s.directiveLines; }},
+      {"Directives", [](const CLineStats& s) { return s.directiveLines; }},
+      {"Comments", [](const CLineStats& s) { return s.commentLines; }},
+      {"Empty comments", [](const CLineStats& s) { return s.emptyCommentLines; }},
+      {"Empty", [](const CLineStats& s) { return s.emptyLines; }},
+      {"Total", [](const CLineStats& s) { return s.lines; }},
+  };
+  constexpr std::size_t kColumnCount = std::size(kColumns);
+  // Each column is as wide as its heading or its widest number, so that the
+  // numbers end in one column, as in the statistics block.
+  std::size_t nameWidth = std::strlen("Language");
+  std::size_t widths[kColumnCount];
+  for (std::size_t c = 0; c < kColumnCount; ++c) widths[c] = std::strlen(kColumns[c].heading);
+  for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+    if (languages[language].files == 0) continue;
+    nameWidth = std::max(nameWidth, std::strlen(kLanguageNames[language]));
+    for (std::size_t c = 0; c < kColumnCount; ++c)
+      widths[c] = std::max(widths[c], static_cast<std::size_t>(CountWidth(
+                                          kColumns[c].value(languages[language])) - 1));
+  }
+  const int nameField = static_cast<int>(nameWidth);
+  std::string heading = StringFormat("  %-*s", nameField, "Language");
+  for (std::size_t c = 0; c < kColumnCount; ++c)
+    heading += StringFormat("  %*s", static_cast<int>(widths[c]), kColumns[c].heading);
+  const std::string rule(heading.size() + 2, '-');
+  std::string table = "Languages\n" + rule + "\n" + heading + "\n";
+  for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+    if (languages[language].files == 0) continue;
+    table += StringFormat("  %-*s", nameField, kLanguageNames[language]);
+    for (std::size_t c = 0; c < kColumnCount; ++c)
+      table += "  " + FormatCount(kColumns[c].value(languages[language]),
+                                  static_cast<int>(widths[c]));
+    table += "\n";
+  }
+  return table + rule + "\n\n";
 }
 
 void PrintStats(const char* name, const CLineStats& stats) {

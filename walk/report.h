@@ -12,6 +12,11 @@ void PrintStats(const char* name, const CLineStats& stats);
 // Builds the text that PrintStats writes.
 std::string FormatStats(const char* name, const CLineStats& stats);
 
+// Builds the table of the languages with files: their number of files and
+// the line counts of the statistics block, one row each, in the order of
+// kLanguageNames. `languages` is indexed by SourceLanguage.
+std::string FormatLanguageTable(const CLineStats* languages);
+
 // Returns the number of characters of `value` in decimal, plus one.
 int CountWidth(std::int64_t value);
 

@@ -5,13 +5,13 @@
 #include "app/console.h"
 #include "platform/platform.h"
 
-bool IsSourceFile(const char* name) {
+SourceLanguage FindSourceLanguage(const char* name) {
   const char* dot = platform::PathFindExtensionA(name);
-  if (*dot == '\0') return false;
+  if (*dot == '\0') return LANGUAGE_NONE;
   const char* extension = dot + 1;
   for (const SourceExtension* entry = kSourceExtensions; entry->extension; ++entry) {
     if (!EqualNoCase(entry->extension, extension)) continue;
-    if (!entry->isHeader || !(g_console.flags & OPT_NOHEADER)) return true;
+    if (!entry->isHeader || !(g_console.flags & OPT_NOHEADER)) return entry->language;
   }
-  return false;
+  return LANGUAGE_NONE;
 }

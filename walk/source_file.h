@@ -1,18 +1,45 @@
-// Which files are counted: judged by the extension of the name alone.
+// Which files are counted, and in which language: judged by the extension of
+// the name alone.
 #pragma once
+
+// The languages, in the order reports list them.
+enum SourceLanguage {
+  LANGUAGE_NONE = -1,  // not a source file
+  LANGUAGE_C,
+  LANGUAGE_C_HEADER,
+  LANGUAGE_CPP,
+  LANGUAGE_CPP_HEADER,
+  LANGUAGE_CSHARP,
+  LANGUAGE_JAVA,
+  LANGUAGE_JAVASCRIPT,
+  LANGUAGE_PHP,
+  LANGUAGE_COUNT
+};
+
+// The names reports give the languages, by SourceLanguage.
+inline constexpr const char* kLanguageNames[LANGUAGE_COUNT] = {
+    "C", "C/C++ Header", "C++", "C++ Header", "C#", "Java", "JavaScript", "PHP"};
 
 // One extension that is counted (without its dot, in lower case).
 struct SourceExtension {
   const char* extension;
   bool isHeader;
+  SourceLanguage language;
 };
 
 // The extensions counted, ended by an entry without text.
 inline constexpr SourceExtension kSourceExtensions[] = {
-    {"h", true},      {"c", false},     {"hpp", true},   {"cpp", false}, {"hxx", true},
-    {"cxx", false},   {"cs", false},    {"php", false},  {"php3", false}, {"php4", false},
-    {"php5", false},  {"java", false},  {"js", false},   {nullptr, false}};
+    {"h", true, LANGUAGE_C_HEADER},     {"c", false, LANGUAGE_C},
+    {"hpp", true, LANGUAGE_CPP_HEADER}, {"cpp", false, LANGUAGE_CPP},
+    {"hxx", true, LANGUAGE_CPP_HEADER}, {"cxx", false, LANGUAGE_CPP},
+    {"cs", false, LANGUAGE_CSHARP},     {"php", false, LANGUAGE_PHP},
+    {"php3", false, LANGUAGE_PHP},      {"php4", false, LANGUAGE_PHP},
+    {"php5", false, LANGUAGE_PHP},      {"java", false, LANGUAGE_JAVA},
+    {"js", false, LANGUAGE_JAVASCRIPT}, {nullptr, false, LANGUAGE_NONE}};
 
-// Returns true when the file `name` is to be counted (headers are left out
-// when OPT_NOHEADER is set).
-bool IsSourceFile(const char* name);
+// Returns the language of the file `name` when it is to be counted (headers
+// are left out when OPT_NOHEADER is set), LANGUAGE_NONE otherwise.
+SourceLanguage FindSourceLanguage(const char* name);
+
+// Returns true when the file `name` is to be counted.
+inline bool IsSourceFile(const char* name) { return FindSourceLanguage(name) != LANGUAGE_NONE; }

@@ -41,4 +41,13 @@ bool CharToOemBuffA(char* /*text*/, std::uint32_t /*length*/) { return true; }
 
 std::uint32_t GetLastError() { return static_cast<std::uint32_t>(errno); }
 
+// POSIX streams have no text mode.
+void SetBinaryStdout() {}
+
+bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+// The file system stores bytes; whether they are UTF-8 is for the caller to
+// find out.
+std::string NameToUtf8(const std::string& name) { return name; }
+
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "platform/win32/windows_api.h"
 
@@ -46,5 +47,29 @@ bool CharToOemBuffA(char* text, std::uint32_t length) {
 }
 
 std::uint32_t GetLastError() { return ::GetLastError(); }
+
+void SetBinaryStdout() { ::_setmode(kStdout, _O_BINARY); }
+
+// A console, not a file, a pipe or the NUL device (which _isatty also takes
+// for a terminal).
+bool StderrIsTerminal() {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+std::string NameToUtf8(const std::string& name) {
+  if (name.empty()) return name;
+  const int size = static_cast<int>(std::min<std::size_t>(name.size(), INT_MAX / 4));
+  const int wide = ::MultiByteToWideChar(CP_ACP, 0, name.data(), size, nullptr, 0);
+  if (wide <= 0) return name;
+  std::wstring text(static_cast<std::size_t>(wide), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, name.data(), size, text.data(), wide);
+  const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr,
+                                           nullptr);
+  if (length <= 0) return name;
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, utf8.data(), length, nullptr, nullptr);
+  return utf8;
+}
 
 }  // namespace platform

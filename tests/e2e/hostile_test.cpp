@@ -30,11 +30,13 @@
 namespace {
 
 // AddressSanitizer keeps freed memory in quarantine and maps shadow memory,
-// so the peak memory of a sanitized run says nothing about the program's own.
-#if defined(__SANITIZE_ADDRESS__)
+// and ThreadSanitizer keeps a history of every thread's accesses, so the peak
+// memory of a sanitized run says nothing about the program's own. The rest of
+// these tests (every file counted, every line classified) runs there too.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kMemoryIsMeasurable = false;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool kMemoryIsMeasurable = false;
 #else
 constexpr bool kMemoryIsMeasurable = true;

@@ -94,4 +94,41 @@ TEST_F(ReadmeSampleTest, VerboseBlockIsOneTheProgramPrints) {
                                                                << out;
 }
 
+TEST_F(ReadmeSampleTest, LanguageTableIsOneTheProgramPrints) {
+  std::string sample = ReadmeSample(readme_, "languages");
+  ASSERT_FALSE(sample.empty()) << "README.md has no fenced \"languages\" sample between markers";
+  std::string out = RunInSourceDir({"examples/demo", "/s", "/languages"});
+  EXPECT_NE(out.find("\n" + sample + "\n"), std::string::npos) << out;
+}
+
+#if !defined(_WIN32)  // the document's paths are POSIX paths here
+// Returns the document `text` with the repository's directory taken off its
+// paths, and, with `squeeze`, without white space (the samples hold none
+// inside their strings).
+std::string DocumentAsTyped(std::string text, bool squeeze) {
+  const std::string top = std::string(QUORREL_SOURCE_DIR) + "/";
+  for (std::size_t at; (at = text.find(top)) != std::string::npos;) text.erase(at, top.size());
+  if (squeeze) std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+  return WithoutCarriageReturns(text);
+}
+
+TEST_F(ReadmeSampleTest, DocumentsMatchTheProgram) {
+  for (const char* name : {"json", "csv"}) {
+    std::string sample = ReadmeSample(readme_, name);
+    ASSERT_FALSE(sample.empty()) << "README.md has no fenced sample " << name;
+    const std::size_t command = sample.find('\n');
+    std::istringstream words(sample.substr(2, command - 2));
+    std::vector<std::string> args;
+    for (std::string word; words >> word;) args.push_back(word);
+    ASSERT_EQ(args.at(0), "quorrel");
+    args.erase(args.begin());
+    RunResult r = RunQuorrel(args, InDirectory(QUORREL_SOURCE_DIR));
+    EXPECT_EQ(r.status, 0);
+    const bool squeeze = std::string(name) == "json";
+    EXPECT_EQ(DocumentAsTyped(sample.substr(command + 1), squeeze), DocumentAsTyped(r.out, squeeze))
+        << name;
+  }
+}
+#endif
+
 }  // namespace

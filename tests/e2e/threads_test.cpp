@@ -10,18 +10,17 @@
 
 namespace {
 
-// Runs quorrel on `args` with both streams in one pipe, limited to the CPUs
-// `cpus` (empty: all of them).
-RunResult RunMerged(const std::string& program, const std::string& cpus, const std::string& args) {
-  std::string command = (cpus.empty() ? "" : "taskset -c " + cpus + " ") + "'" + program + "' " +
-                        args + " 2>&1";
-  return RunProgram("sh", {"-c", command}, Unprivileged());
+// Runs the program of `dir` on `args` as the other user, with both streams in
+// one pipe, limited to the CPUs `cpus` (empty: all of them).
+RunResult RunMerged(const OtherUserDir& dir, const std::string& cpus, const std::string& args) {
+  std::string command = (cpus.empty() ? "" : "taskset -c " + cpus + " ") + "'" + dir.program() +
+                        "' " + args + " 2>&1";
+  return dir.Run({"sh", "-c", command});
 }
 
 TEST(ThreadsEndToEnd, OneThreadAndManyPrintTheSame) {
   if (sysconf(_SC_NPROCESSORS_ONLN) < 2) GTEST_SKIP() << "one processor only";
-  ScopedTempDir dir;
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  OtherUserDir dir;
   std::string tree = dir.Join("tree");
   for (int d = 0; d < 12; ++d) {
     std::string sub = tree + "/dir" + std::to_string(d);
@@ -32,18 +31,15 @@ TEST(ThreadsEndToEnd, OneThreadAndManyPrintTheSame) {
       WriteFile(sub + "/f" + std::to_string(f) + (f % 4 ? ".c" : ".h"), text);
     }
     WriteFile(sub + "/locked.c", "x;\n");
-    ASSERT_EQ(chmod((sub + "/locked.c").c_str(), 0), 0);
   }
-  // The tree must be readable by the unprivileged user the runs use.
-  ASSERT_EQ(system(("chmod -R a+rX '" + tree + "' && chmod 000 '" + tree + "'/dir*/locked.c").c_str()), 0);
-  std::string program = dir.Join("quorrel");
-  WriteFile(program, ReadWholeFile(QUORREL_BINARY));
-  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  dir.OpenToOtherUser();
+  for (int d = 0; d < 12; ++d)
+    ASSERT_EQ(chmod((tree + "/dir" + std::to_string(d) + "/locked.c").c_str(), 0), 0);
 
-  for (const char* options : {"/s", "/s /v", "/s /v /n"}) {
+  for (const char* options : {"/s", "/s /v", "/s /v /n", "/s /l", "/s /f:json", "/s /f:csv"}) {
     std::string args = "'" + tree + "' " + options;
-    RunResult one = RunMerged(program, "0", args);
-    RunResult many = RunMerged(program, "", args);
+    RunResult one = RunMerged(dir, "0", args);
+    RunResult many = RunMerged(dir, "", args);
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(many.status, 0);
     EXPECT_NE(one.out.find("locked.c: Permission denied"), std::string::npos) << options;
@@ -52,16 +48,13 @@ TEST(ThreadsEndToEnd, OneThreadAndManyPrintTheSame) {
 }
 
 TEST(ThreadsEndToEnd, NoThreadsToBeHadMeansCountingOnOne) {
-  ScopedTempDir dir;
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  OtherUserDir dir;
   for (int f = 0; f < 50; ++f) WriteFile(dir.Join("tree/f" + std::to_string(f) + ".c"), "x;\n");
-  ASSERT_EQ(system(("chmod -R a+rX '" + dir.path() + "'").c_str()), 0);
+  dir.OpenToOtherUser();
   // As an ordinary user limited to one process, no thread can be started.
   // (LeakSanitizer, in a sanitized build, would need a thread of its own.)
-  RunResult limited = RunProgram(
-      "prlimit",
-      {"--nproc=1", "env", "ASAN_OPTIONS=detect_leaks=0", QUORREL_BINARY, dir.Join("tree")},
-      Unprivileged());
+  RunResult limited = dir.Run({"prlimit", "--nproc=1", "env", "ASAN_OPTIONS=detect_leaks=0",
+                               dir.program(), dir.Join("tree")});
   RunResult normal = RunQuorrel({dir.Join("tree")});
   EXPECT_EQ(limited.status, 0) << limited.err;
   EXPECT_EQ(limited.out, normal.out);

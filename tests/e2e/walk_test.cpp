@@ -299,24 +299,19 @@ TEST(WalkEndToEnd, BrokenOutputsDoNotStopTheRun) {
 // Permission bits stop no read for root, so these runs drop to an ordinary
 // user for "Permission denied" to be real.
 TEST(WalkEndToEnd, UnreadableFilesAndDirectories) {
-  ScopedTempDir dir;
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  OtherUserDir dir;
   std::string tree = dir.Join("tree");
   WriteFile(tree + "/a.c", "a;\n");
   WriteFile(tree + "/b.c", "b;\n");
   WriteFile(tree + "/c.c", "c;\n");
   WriteFile(tree + "/locked/d.c", "d;\n");
   WriteFile(tree + "/zz/e.c", "e;\n");
-  std::string program = dir.Join("quorrel");
-  WriteFile(program, ReadWholeFile(QUORREL_BINARY));
-  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
-  ASSERT_EQ(chmod(tree.c_str(), 0755), 0);
-  for (const char* sub : {"/zz", "/locked"}) ASSERT_EQ(chmod((tree + sub).c_str(), 0755), 0);
+  dir.OpenToOtherUser();
   ASSERT_EQ(chmod((tree + "/b.c").c_str(), 0), 0);
   ASSERT_EQ(chmod((tree + "/locked").c_str(), 0), 0);
   if (!RunningAsRoot() && access((tree + "/b.c").c_str(), R_OK) == 0)
     GTEST_SKIP() << "permission bits do not stop reads here";
-  RunResult r = RunProgram(program, {tree, "/s"}, Unprivileged());
+  RunResult r = dir.Run({dir.program(), tree, "/s"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "\n" + tree + "/b.c: Permission denied\n");
   EXPECT_NE(r.out.find("Processing path: " + tree + "\n\n..\n\n"), std::string::npos) << r.out;

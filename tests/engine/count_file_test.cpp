@@ -199,7 +199,8 @@ TEST(CountFile, CountsAFileAndTakesItsSizeAsStored) {
     const std::string path = dir.Join(c.name);
     WriteFile(path, c.contents);
     CLineStats stats;
-    EXPECT_EQ(CountFile(path.c_str(), stats), 1);
+    int error = 0;
+    EXPECT_TRUE(CountFile(path.c_str(), stats, &error));
     CLineStats expected = Expected(c.counts);
     expected.bytes = static_cast<std::int64_t>(c.contents.size());
     EXPECT_EQ(stats, expected);
@@ -225,7 +226,8 @@ TEST(CountFile, ReadsLargeFilesLikeTheirText) {
   const std::string path = dir.Join("large.c");
   WriteFile(path, text);
   CLineStats stats;
-  ASSERT_EQ(CountFile(path.c_str(), stats), 1);
+  int error = 0;
+  ASSERT_TRUE(CountFile(path.c_str(), stats, &error));
   CLineStats expected = ReferenceCountText(text);
   expected.bytes = static_cast<std::int64_t>(text.size());
   EXPECT_EQ(stats, expected);
@@ -240,7 +242,8 @@ TEST(CountFile, CountsATwoMegabyteLineAsOneLine) {
   const std::string path = dir.Join("min.js");
   WriteFile(path, text);
   CLineStats stats;
-  ASSERT_EQ(CountFile(path.c_str(), stats), 1);
+  int error = 0;
+  ASSERT_TRUE(CountFile(path.c_str(), stats, &error));
   CLineStats expected = Expected({2, 1, 1, 0, 0, 0, static_cast<std::int64_t>(lineLength) + 6});
   expected.bytes = static_cast<std::int64_t>(text.size());
   EXPECT_EQ(stats, expected);
@@ -252,62 +255,41 @@ TEST(CountFile, StartsEveryFileOutsideABlockComment) {
   WriteFile(dir.Join("next.c"), "y = 2;\n");
   CLineStats first;
   CLineStats second;
-  ASSERT_EQ(CountFile(dir.Join("open.c").c_str(), first), 1);
-  ASSERT_EQ(CountFile(dir.Join("next.c").c_str(), second), 1);
+  int error = 0;
+  ASSERT_TRUE(CountFile(dir.Join("open.c").c_str(), first, &error));
+  ASSERT_TRUE(CountFile(dir.Join("next.c").c_str(), second, &error));
   EXPECT_EQ(second.codeLines, 1);
   EXPECT_EQ(second.commentLines, 0);
 }
 
-TEST(CountFile, ReportsAMissingFile) {
+// A failure comes back as the system's error code; nothing is written.
+TEST(CountFile, HandsBackAMissingFile) {
   ScopedTempDir dir;
   const std::string path = dir.Join("missing.c");
   CLineStats stats;
   stats.lines = 5;
   stats.bytes = 9;
   const CLineStats before = stats;
+  int error = 0;
   testing::internal::CaptureStderr();
-  const int result = CountFile(path.c_str(), stats);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(err, "\n" + path + ": No such file or directory\n");
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(CountFile(path.c_str(), stats, &error));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(error, ENOENT);
   EXPECT_EQ(stats, before);
 }
 
-// The quiet form hands the error back and leaves the message to the caller.
-TEST(CountFile, TryCountFileReportsNothingItself) {
-  ScopedTempDir dir;
-  const std::string missing = dir.Join("missing.c");
-  WriteFile(dir.Join("a.c"), "x;\n");
-  CLineStats stats;
-  int error = 0;
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(TryCountFile(missing.c_str(), stats, &error));
-  EXPECT_TRUE(TryCountFile(dir.Join("a.c").c_str(), stats, &error));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(error, ENOENT);
-  EXPECT_EQ(stats.codeLines, 1);
-
-  testing::internal::CaptureStderr();
-  ReportFileError(missing.c_str(), error);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "\n" + missing + ": No such file or directory\n");
-}
-
-// A directory opens on POSIX but cannot be read; either way it is reported.
-TEST(CountFile, ReportsAFileThatCannotBeRead) {
+// A directory opens on POSIX but cannot be read; either way it fails.
+TEST(CountFile, HandsBackAFileThatCannotBeRead) {
   ScopedTempDir dir;
   const std::string path = dir.Join("sub.c");
   MakeDirs(path);
   CLineStats stats;
-  testing::internal::CaptureStderr();
-  const int result = CountFile(path.c_str(), stats);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(result, 0);
+  int error = 0;
+  EXPECT_FALSE(CountFile(path.c_str(), stats, &error));
   // POSIX fails the read, Windows the open.
-  auto message = [&](int error) {
-    return "\n" + path + ": " + platform::ErrorDescription(error) + "\n";
-  };
-  EXPECT_TRUE(err == message(EISDIR) || err == message(EACCES)) << err;
+  EXPECT_TRUE(error == EISDIR || error == EACCES) << error;
 }
 
 // The size comes from the file system, not from the bytes read: a sparse
@@ -323,7 +305,8 @@ TEST(CountFile, TakesASizeBeyondThirtyTwoBits) {
   close(fd);
   if (!grown) GTEST_SKIP() << "no sparse files here";
   CLineStats stats;
-  ASSERT_EQ(CountFile(path.c_str(), stats), 1);
+  int error = 0;
+  ASSERT_TRUE(CountFile(path.c_str(), stats, &error));
   EXPECT_EQ(stats.bytes, size);
   EXPECT_EQ(stats.lines, 1);
   EXPECT_EQ(stats.codeLines, 1);
@@ -335,7 +318,8 @@ TEST(CountFile, ReadsAFileWhoseSizeIsGivenAsZero) {
   const std::string text = ReadWholeFile(path);
   if (text.empty()) GTEST_SKIP() << "no " << path << " here";
   CLineStats stats;
-  ASSERT_EQ(CountFile(path, stats), 1);
+  int error = 0;
+  ASSERT_TRUE(CountFile(path, stats, &error));
   EXPECT_EQ(stats.bytes, 0);
   EXPECT_EQ(stats, ReferenceCountText(text));
 }

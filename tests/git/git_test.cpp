@@ -29,7 +29,15 @@ std::string Shell(const std::string& dir, const std::string& script) {
 
 // The display modes every comparison runs in.
 const std::vector<std::vector<std::string>> kModes = {
-    {}, {"/s"}, {"/s", "/v"}, {"/v"}, {"/s", "/noheader"}, {"/s", "/display:verbose"}};
+    {},
+    {"/s"},
+    {"/s", "/v"},
+    {"/v"},
+    {"/s", "/noheader"},
+    {"/s", "/display:verbose"},
+    {"/s", "/languages"},
+    {"/s", "/format:json"},
+    {"/s", "/format:csv"}};
 
 // Runs quorrel on `path` with `option` in every mode, then lets `swap` put
 // the tree the option stands for in place of the repository (and
@@ -302,24 +310,20 @@ TEST(GitEndToEnd, WhatCannotBeCountedIsAUsageError) {
 // the check is not switched off.
 TEST(GitEndToEnd, ARepositoryOfAnotherUserIsAUsageError) {
   if (!RunningAsRoot()) GTEST_SKIP() << "needs root to run as another user";
-  ScopedTempDir dir;
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  Shell(dir.path(), "git init -q -b main repo && printf 'int a;\\n' > repo/a.c && chmod -R a+rX repo"
-                    " && git -C repo add a.c && git -C repo commit -qm one && chmod -R a+rX repo");
-  std::string program = dir.Join("quorrel");
-  WriteFile(program, ReadWholeFile(QUORREL_BINARY));
-  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  OtherUserDir dir;
+  Shell(dir.path(), "git init -q -b main repo && printf 'int a;\\n' > repo/a.c"
+                    " && git -C repo add a.c && git -C repo commit -qm one");
+  dir.OpenToOtherUser();
   for (const char* option : {"/git", "/git:HEAD"}) {
-    // With a home of its own, which libgit2 reads the configuration of.
-    RunResult r = RunProgram("env", {"HOME=" + dir.path(), program, dir.Join("repo"), option},
-                             Unprivileged());
+    // With a home of its own, whose configuration libgit2 reads.
+    RunResult r = dir.Run({"env", "HOME=" + dir.path(), dir.program(), dir.Join("repo"), option});
     EXPECT_EQ(r.status, kUsageErrorStatus) << option;
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("not owned by current user"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
   // Its plain walk is still open to that user.
-  EXPECT_EQ(RunProgram(program, {dir.Join("repo")}, Unprivileged()).status, 0);
+  EXPECT_EQ(dir.Run({dir.program(), dir.Join("repo")}).status, 0);
 }
 
 TEST(GitEndToEnd, OptionWords) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "walk/source_file.h"
+
 namespace {
 
 TEST(ReportTest, ExampleBlockToTheByte) {
@@ -82,6 +84,26 @@ TEST(ReportTest, SizesBeyondFourGigabytes) {
   stats.characters = 1024000;
   std::string block = FormatStats("Global Summary", stats);
   EXPECT_EQ(block.substr(0, block.find('\n')), "Global Summary (5.00 GB, actual: 0.97 MB)");
+}
+
+// A column widens to its widest number; languages without files get no row.
+TEST(ReportTest, LanguageTableColumnsFitTheirNumbers) {
+  CLineStats languages[LANGUAGE_COUNT];
+  languages[LANGUAGE_JAVA].files = 1234567;
+  languages[LANGUAGE_JAVA].lines = 99;
+  languages[LANGUAGE_JAVA].codeLines = 99;
+  languages[LANGUAGE_JAVA].directiveLines = 9;
+  languages[LANGUAGE_CSHARP].files = 2;
+  languages[LANGUAGE_CSHARP].lines = 12345678901;
+  languages[LANGUAGE_CSHARP].emptyLines = 12345678901;
+  // The rules reach two past the heading row, as in the statistics block.
+  const std::string rule(91, '-');
+  EXPECT_EQ(FormatLanguageTable(languages),
+            "Languages\n" + rule + "\n"
+            "  Language    Files  Code  Directives  Comments  Empty comments        Empty        Total\n"
+            "  C#              2     0           0         0               0  12345678901  12345678901\n"
+            "  Java      1234567    90           9         0               0            0           99\n" +
+                rule + "\n\n");
 }
 
 }  // namespace

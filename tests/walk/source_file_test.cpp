@@ -35,4 +35,22 @@ TEST(SourceFileTest, ExtensionDecides) {
   g_console.flags = 0;
 }
 
+TEST(SourceFileTest, ExtensionNamesTheLanguage) {
+  const struct {
+    const char* name;
+    SourceLanguage language;
+  } cases[] = {
+      {"a.c", LANGUAGE_C},          {"a.H", LANGUAGE_C_HEADER},     {"a.cpp", LANGUAGE_CPP},
+      {"a.CXX", LANGUAGE_CPP},      {"a.hpp", LANGUAGE_CPP_HEADER}, {"a.hxx", LANGUAGE_CPP_HEADER},
+      {"a.cs", LANGUAGE_CSHARP},    {"a.java", LANGUAGE_JAVA},      {"a.js", LANGUAGE_JAVASCRIPT},
+      {"a.php", LANGUAGE_PHP},      {"a.php3", LANGUAGE_PHP},       {"a.Php5", LANGUAGE_PHP},
+      {"a.txt", LANGUAGE_NONE},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindSourceLanguage(c.name), c.language) << c.name;
+  EXPECT_STREQ(kLanguageNames[LANGUAGE_C_HEADER], "C/C++ Header");
+  g_console.flags = OPT_NOHEADER;
+  EXPECT_EQ(FindSourceLanguage("a.hpp"), LANGUAGE_NONE);
+  g_console.flags = 0;
+}
+
 }  // namespace

@@ -1,0 +1,135 @@
+// Shows a run as one JSON document, through RapidJSON's streaming Writer.
+#include "walk/json_reporter.h"
+
+#include <rapidjson/writer.h>
+
+#include "walk/file_error.h"
+#include "walk/output_buffer.h"
+#include "walk/utf8.h"
+
+struct CJsonReporter::CDocument {
+  COutputBuffer out;
+  rapidjson::Writer<COutputBuffer> writer{out};
+
+  void Key(const char* key) { writer.Key(key); }
+  void String(const std::string& text) {
+    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+  }
+  // Writes "path" and, for a path or name that is not UTF-8, "pathBytes".
+  void Path(const std::string& path, bool nameReplaced = false) {
+    const CDocumentName name = MakeDocumentName(path);
+    Key("path");
+    String(name.text);
+    if (name.replaced || nameReplaced) {
+      Key("pathBytes");
+      String(EncodeBase64(path));
+    }
+  }
+  // Writes the eight numbers of a statistics block.
+  void Stats(const CLineStats& stats) {
+    Key("bytes");
+    writer.Int64(stats.bytes);
+    Key("characters");
+    writer.Int64(stats.characters);
+    Key("lines");
+    writer.Int64(stats.lines);
+    Key("code");
+    writer.Int64(stats.codeLines - stats.directiveLines);
+    Key("directives");
+    writer.Int64(stats.directiveLines);
+    Key("comments");
+    writer.Int64(stats.commentLines);
+    Key("emptyComments");
+    writer.Int64(stats.emptyCommentLines);
+    Key("empty");
+    writer.Int64(stats.emptyLines);
+  }
+  void CountedStats(const CLineStats& stats) {
+    writer.StartObject();
+    Key("files");
+    writer.Int64(stats.files);
+    Stats(stats);
+    writer.EndObject();
+  }
+};
+
+CJsonReporter::CJsonReporter() : document_(std::make_unique<CDocument>()) {}
+CJsonReporter::~CJsonReporter() = default;
+
+void CJsonReporter::RunStarted(const std::string& path) {
+  CDocument& d = *document_;
+  d.writer.StartObject();
+  d.Key("version");
+  d.String(QUORREL_VERSION_TEXT);
+  d.Path(path);
+  d.Key("directories");
+  d.writer.StartArray();
+}
+
+void CJsonReporter::DirectoryStarted(const std::string& path) {
+  CDocument& d = *document_;
+  d.writer.StartObject();
+  d.Path(path);
+  d.Key("files");
+  d.writer.StartArray();
+}
+
+void CJsonReporter::FileCounted(const std::string& path, const std::string& name,
+                                SourceLanguage language, const CLineStats& stats) {
+  CDocument& d = *document_;
+  const CDocumentName shownName = MakeDocumentName(name);
+  d.writer.StartObject();
+  d.Key("name");
+  d.String(shownName.text);
+  d.Path(path, shownName.replaced);
+  d.Key("language");
+  d.String(kLanguageNames[language]);
+  d.Stats(stats);
+  d.writer.EndObject();
+}
+
+void CJsonReporter::FileFailed(const std::string& path, const std::string& message) {
+  PrintFileError(path, message);
+  errors_.push_back({path, message});
+}
+
+void CJsonReporter::DirectoryFinished(const CLineStats& totals) {
+  CDocument& d = *document_;
+  d.writer.EndArray();
+  d.Key("errors");
+  d.writer.StartArray();
+  for (const CError& error : errors_) {
+    d.writer.StartObject();
+    d.Path(error.path);
+    d.Key("message");
+    d.String(MakeDocumentName(error.message).text);
+    d.writer.EndObject();
+  }
+  d.writer.EndArray();
+  errors_.clear();
+  d.Key("count");
+  d.writer.Int64(totals.files);
+  d.Key("totals");
+  d.writer.StartObject();
+  d.Stats(totals);
+  d.writer.EndObject();
+  d.writer.EndObject();
+}
+
+void CJsonReporter::RunFinished(const CRunTotals& totals) {
+  CDocument& d = *document_;
+  d.writer.EndArray();
+  d.Key("languages");
+  d.writer.StartObject();
+  for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+    if (totals.languages[language].files == 0) continue;
+    d.Key(kLanguageNames[language]);
+    d.CountedStats(totals.languages[language]);
+  }
+  d.writer.EndObject();
+  d.Key("summary");
+  d.CountedStats(totals.summary);
+  d.writer.EndObject();
+  d.out.Put('\n');
+  d.out.Flush();
+}
