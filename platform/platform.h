@@ -91,6 +91,10 @@ bool GetFileIdentity(const char* path, FileIdentity* id);
 
 // ---- Reading files ---------------------------------------------------------
 
+// The error code of a path that, once open, is no regular file (a device, a
+// FIFO, a socket): such a file is never read.
+inline constexpr int kNotRegularFileError = -1;
+
 // A file opened for sequential reading, closed when the object goes.
 class CInputFile {
  public:
@@ -99,7 +103,9 @@ class CInputFile {
   CInputFile(const CInputFile&) = delete;
   CInputFile& operator=(const CInputFile&) = delete;
 
-  // Opens `path` for reading; on false, error() tells why.
+  // Opens `path` for reading; on false, error() tells why. What is open must
+  // be a regular file: whatever was listed under the path may have been
+  // replaced since.
   bool Open(const char* path);
   // Stores the size of the open file as stored on disk; false when unknown.
   bool Size(std::int64_t* size);
@@ -110,11 +116,27 @@ class CInputFile {
 
  private:
   std::intptr_t handle_ = -1;
+  std::int64_t size_ = -1;  // learnt with the kind of file, when it is opened
   int error_ = 0;
 };
 
 // Returns the standard description of a system error code.
 std::string ErrorDescription(int code);
+
+// True when the last failure of this layer on this thread was for want of
+// file descriptors or handles (for the process or for the whole system).
+bool OutOfFileHandles();
+// True when a CInputFile error code is that want.
+bool IsOutOfFileHandles(int code);
+
+// How many more files this process may hold open at once, beyond those it
+// holds now; SIZE_MAX when the system sets no such limit.
+std::size_t FreeFileHandles();
+
+// For tests: `hook` is called with the path at the start of every
+// CInputFile::Open, so a test can change the file between its listing and
+// its opening. Null (the default) calls nothing.
+void SetOpenHookForTesting(void (*hook)(const char* path));
 
 // ---- Console ---------------------------------------------------------------
 

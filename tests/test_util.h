@@ -6,6 +6,21 @@
 #include <string>
 #include <vector>
 
+// True in a build checked by a sanitizer. Such a run checks memory through
+// pipes of its own, so it cannot run out of descriptors the way the program
+// may.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.
 class ScopedTempDir {

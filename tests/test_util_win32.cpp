@@ -288,3 +288,12 @@ bool CanOpenForWriting(const std::string& path) {
   CloseHandle(file);
   return true;
 }
+
+ScopedNamedPipe::ScopedNamedPipe()
+    : path_("\\\\.\\pipe\\quorrel-test-" + std::to_string(GetCurrentProcessId())),
+      handle_(CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096,
+                               0, nullptr)) {
+  if (handle_ == INVALID_HANDLE_VALUE) Fail("CreateNamedPipeA " + path_);
+}
+
+ScopedNamedPipe::~ScopedNamedPipe() { CloseHandle(handle_); }

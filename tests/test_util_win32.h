@@ -39,3 +39,19 @@ class ScopedLockedFile {
 
 // Returns true when `path` can be opened for writing just now.
 bool CanOpenForWriting(const std::string& path);
+
+// A named pipe that exists while the object lives, with no one writing to it.
+class ScopedNamedPipe {
+ public:
+  ScopedNamedPipe();
+  ~ScopedNamedPipe();
+  ScopedNamedPipe(const ScopedNamedPipe&) = delete;
+  ScopedNamedPipe& operator=(const ScopedNamedPipe&) = delete;
+
+  // The pipe's path, \\.\pipe\quorrel-test-<process id>.
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  void* handle_;
+};

@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/count_file.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -34,6 +35,17 @@ inline void CpuRelax() {
 }
 
 }  // namespace
+
+unsigned CountingThreadCount() {
+  const unsigned processors = platform::AvailableProcessorCount();
+  // Each thread holds one file open at a time, the walk's own thread a file
+  // or a listing. One more is kept for the walk, and two for the libraries
+  // underneath, which may need a pipe of their own.
+  constexpr std::size_t kKept = 3;
+  const std::size_t handles = platform::FreeFileHandles();
+  if (handles <= kKept + 1) return 1;
+  return handles - kKept < processors ? static_cast<unsigned>(handles - kKept) : processors;
+}
 
 CCountPipeline::CCountPipeline(unsigned threads, std::function<void(CFileJob&)> consume,
                                CSource& source)
@@ -87,18 +99,6 @@ void CCountPipeline::Count(std::string path, std::string name, const CEntryKey& 
     step.done.store(true, std::memory_order_release);
   }
   Queued();
-}
-
-void CCountPipeline::CountJob(CFileJob& job) {
-  CReadError error;
-  std::unique_ptr<CByteStream> stream = source_.OpenFile(job.path, job.key, &error, &job.absent);
-  if (stream) {
-    job.counted = CountStream(*stream, job.stats);
-    if (job.counted) return;
-    error = stream->LastError();
-  }
-  job.error = error.code;
-  job.errorText = std::move(error.text);
 }
 
 void CCountPipeline::Then(std::function<void()> action) {
@@ -179,6 +179,56 @@ void CCountPipeline::CountStep(std::uint64_t number) {
   CountJob(step.job);
   step.done.store(true);
   ConsumeReadySteps();
+}
+
+void CCountPipeline::CountJob(CFileJob& job) {
+  for (;;) {
+    const std::uint64_t leftBefore = filesLeft_.load();
+    filesOpen_.fetch_add(1);
+    job.counted = ReadFile(job);
+    filesOpen_.fetch_sub(1);
+    filesLeft_.fetch_add(1);
+    if (waitingForDescriptor_.load() > 0) descriptorFreed_.Raise();
+    if (job.counted || !platform::IsOutOfFileHandles(job.error)) return;
+    if (!WaitForAFileToClose(leftBefore)) return;
+    job.stats = CLineStats();
+    job.error = 0;
+    job.errorText.clear();
+  }
+}
+
+// Counts `job` from the source once. Returns true when it was read to its
+// end; otherwise the job tells why.
+bool CCountPipeline::ReadFile(CFileJob& job) {
+  CReadError error;
+  std::unique_ptr<CByteStream> stream = source_.OpenFile(job.path, job.key, &error, &job.absent);
+  if (stream) {
+    if (CountStream(*stream, job.stats)) return true;
+    error = stream->LastError();
+  }
+  job.error = error.code;
+  job.errorText = std::move(error.text);
+  return false;
+}
+
+// Waits until another thread has stopped counting a file since `leftBefore`
+// (this thread's own failed try aside) and returns true, so the file is tried
+// again; returns false at once when no other file is open, as the failure
+// then stands, as it would for a run on one thread.
+bool CCountPipeline::WaitForAFileToClose(std::uint64_t leftBefore) {
+  waitingForDescriptor_.fetch_add(1);
+  bool retry = false;
+  for (;;) {
+    const std::uint32_t signal = descriptorFreed_.Load();
+    if (filesLeft_.load() > leftBefore + 1) {
+      retry = true;
+      break;
+    }
+    if (filesOpen_.load() == 0) break;
+    descriptorFreed_.WaitWhile(signal);
+  }
+  waitingForDescriptor_.fetch_sub(1);
+  return retry;
 }
 
 void CCountPipeline::Work() {

@@ -54,6 +54,11 @@ class CWakeSignal {
   std::condition_variable changed_;
 };
 
+// The number of threads to count with: one per processor the process may
+// use, but no more than can each hold a file open within the process's limit
+// of open files, beside the walk's own listing.
+unsigned CountingThreadCount();
+
 // The walk queues files and output actions in walk order; worker threads
 // count the files; whichever thread completes the step everything waits for
 // consumes the steps that are ready, in order. The queue is a ring of a
@@ -96,11 +101,13 @@ class CCountPipeline {
   static constexpr std::uint64_t kNoFile = ~std::uint64_t{0};
 
   Step& NextFreeStep();
-  void CountJob(CFileJob& job);
   void Queued();
   void Work();
   bool HelpCount();
   void CountStep(std::uint64_t number);
+  void CountJob(CFileJob& job);
+  bool ReadFile(CFileJob& job);
+  bool WaitForAFileToClose(std::uint64_t leftBefore);
   void ConsumeReadySteps();
   void WaitForConsumed(std::uint64_t target);
   void Fail();
@@ -126,6 +133,13 @@ class CCountPipeline {
   // consumed while the walk waits, and when a step fails.
   std::atomic<unsigned> waitingForRoom_{0};
   CWakeSignal consumedSignal_;
+  // Files being counted, and how many times a thread has stopped counting
+  // one: a file that cannot be opened for want of descriptors while others
+  // are open waits for one of them to close and is tried again.
+  std::atomic<unsigned> filesOpen_{0};
+  std::atomic<std::uint64_t> filesLeft_{0};
+  std::atomic<unsigned> waitingForDescriptor_{0};
+  CWakeSignal descriptorFreed_;
   // The first error raised while counting or consuming; it ends the
   // pipeline and is raised again on the walk's thread.
   std::atomic<bool> failing_{false};

@@ -43,7 +43,7 @@ class CTreeWalk {
   CTreeWalk(CReporter& reporter, CSource& source)
       : reporter_(reporter),
         source_(source),
-        pipeline_(platform::AvailableProcessorCount(),
+        pipeline_(CountingThreadCount(),
                   [this](CFileJob& job) { ShowFile(job); }, source) {}
 
   // Walks `path` and everything the options ask for below it.
@@ -153,7 +153,14 @@ void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root, Level& 
     }
   };
   if (isDirectory) {
-    if (!source_.ListDirectory(path, root.key, visit)) return;
+    bool listed = source_.ListDirectory(path, root.key, visit);
+    if (!listed && platform::OutOfFileHandles()) {
+      // The files being counted hold the descriptors: once they are done,
+      // the listing is tried again, as a run on one thread would list it.
+      pipeline_.Drain();
+      listed = source_.ListDirectory(path, root.key, visit);
+    }
+    if (!listed) return;
   } else {
     visit(root);
   }

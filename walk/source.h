@@ -45,7 +45,7 @@ class CSource {
 
   // Visits the entries of the directory at `path` in the order of the
   // platform's listings, "." and ".." where the source has them. Returns
-  // false when it cannot be listed.
+  // false, before visiting any entry, when it cannot be listed.
   virtual bool ListDirectory(const char* path, const CEntryKey& key,
                              const CListingVisitor& visit) = 0;
 

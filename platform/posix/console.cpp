@@ -1,6 +1,7 @@
 // The standard streams on POSIX: unbuffered writes, so every message has
 // left the program when its call returns.
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -15,6 +16,12 @@ void WriteAll(int fd, const char* data, std::size_t size) {
     ssize_t n = write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
+      // A non-blocking stream whose reader is behind: nothing has failed,
+      // the rest goes out once there is room.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd writable = {fd, POLLOUT, 0};
+        if (poll(&writable, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       return;  // a closed pipe, a full disk, a closed descriptor: ignored
     }
     if (n == 0) return;

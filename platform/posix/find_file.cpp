@@ -81,15 +81,17 @@ bool ClassifyEntry(int directoryFd, const dirent* entry, bool* isDirectory) {
 bool DirectoryOfPattern(std::string_view pattern, std::string* directory) {
   std::string_view dir;
   if (pattern.ends_with("/*.*")) {
-    dir = pattern.substr(0, pattern.size() - 3);
+    dir = pattern.substr(0, pattern.size() - 4);
   } else if (pattern.ends_with("/*")) {
-    dir = pattern.substr(0, pattern.size() - 1);
+    dir = pattern.substr(0, pattern.size() - 2);
   } else if (pattern == "*.*" || pattern == "*") {
     dir = ".";
   } else {
     return false;
   }
-  directory->assign(dir);  // keeps the slash, so "/*" lists "/"
+  // Without its slash, a directory whose path takes all but the last byte
+  // a path may have can still be opened.
+  directory->assign(dir.empty() ? "/" : dir);
   return true;
 }
 
@@ -97,14 +99,22 @@ bool ReadDirectory(const std::string& directory, Listing* listing) {
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return false;
   const int fd = dirfd(dir);
+  bool hasDot = false;
+  bool hasDotDot = false;
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(dir);
     if (entry == nullptr) break;  // the end, or an error: keep what was read
     bool isDirectory = false;
     if (ClassifyEntry(fd, entry, &isDirectory)) listing->Add(entry->d_name, isDirectory);
+    if (std::strcmp(entry->d_name, ".") == 0) hasDot = true;
+    if (std::strcmp(entry->d_name, "..") == 0) hasDotDot = true;
   }
   closedir(dir);
+  // A directory that has been removed (the working directory of a run, say)
+  // reads empty; it still stands for itself and its parent.
+  if (!hasDot) listing->Add(".", true);
+  if (!hasDotDot) listing->Add("..", true);
   std::sort(listing->entries.begin(), listing->entries.end(),
             [listing](const Entry& a, const Entry& b) {
               return ListingNameLess(listing->Name(a), listing->Name(b));

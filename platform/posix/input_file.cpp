@@ -12,6 +12,14 @@
 
 namespace platform {
 
+namespace {
+
+void (*g_openHook)(const char* path) = nullptr;
+
+}  // namespace
+
+void SetOpenHookForTesting(void (*hook)(const char* path)) { g_openHook = hook; }
+
 CInputFile::~CInputFile() {
   if (handle_ >= 0) close(static_cast<int>(handle_));
 }
@@ -25,6 +33,7 @@ bool CInputFile::Open(const char* path) {
     error_ = EINVAL;
     return false;
   }
+  if (g_openHook != nullptr) g_openHook(path);
   // Non-blocking, so that a FIFO put in place of a listed file cannot hang
   // the open; reads of regular files are not affected.
   int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -32,22 +41,33 @@ bool CInputFile::Open(const char* path) {
     error_ = errno;
     return false;
   }
+  // The listing saw a regular file, but a device or a FIFO may stand under
+  // the name by now: /dev/zero would never end, a FIFO is no file. The same
+  // call gives the size.
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    error_ = errno;
+    close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    // A directory keeps the message its read would give.
+    error_ = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFileError;
+    close(fd);
+    return false;
+  }
   handle_ = fd;
+  size_ = static_cast<std::int64_t>(st.st_size);
   error_ = 0;
   return true;
 }
 
 bool CInputFile::Size(std::int64_t* size) {
-  struct stat st;
   if (handle_ < 0) {
     error_ = EBADF;
     return false;
   }
-  if (fstat(static_cast<int>(handle_), &st) != 0) {
-    error_ = errno;
-    return false;
-  }
-  if (size != nullptr) *size = static_cast<std::int64_t>(st.st_size);
+  if (size != nullptr) *size = size_;
   return true;
 }
 
@@ -67,6 +87,8 @@ std::int64_t CInputFile::Read(char* buffer, std::size_t capacity) {
   }
 }
 
-std::string ErrorDescription(int code) { return std::strerror(code); }
+std::string ErrorDescription(int code) {
+  return code == kNotRegularFileError ? "Not a regular file" : std::strerror(code);
+}
 
 }  // namespace platform

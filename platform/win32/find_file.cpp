@@ -1,17 +1,33 @@
 // Directory listing on Windows: the system's own enumeration, whose handle is
-// passed through unchanged.
+// passed through unchanged, reached through the verbatim form of the path so
+// that names reserved for devices are listed as the files they are.
 #include <cstring>
+#include <string>
 
+#include "platform/win32/verbatim_path.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
 
 namespace {
 
-void Fill(const ::WIN32_FIND_DATAA& found, WIN32_FIND_DATAA* data) {
+// A name that does not fit the ANSI record (only a double-byte code page
+// makes one) is passed over: no path of the program could hold it.
+bool Fill(const ::WIN32_FIND_DATAW& found, WIN32_FIND_DATAA* data) {
   data->dwFileAttributes = found.dwFileAttributes;
-  std::memcpy(data->cFileName, found.cFileName, sizeof data->cFileName);
-  data->cFileName[sizeof data->cFileName - 1] = '\0';
+  return win32::NarrowName(found.cFileName, data->cFileName,
+                           static_cast<int>(sizeof data->cFileName));
+}
+
+// The wide pattern of `pattern`: a whole-directory listing ("DIR\*.*" or
+// "DIR\*") asks for "DIR\*", which matches every name also where the system
+// takes the pattern literally.
+std::wstring WidePattern(const char* pattern) {
+  std::string text = pattern;
+  for (char& c : text)
+    if (c == '/') c = '\\';
+  if (text.ends_with("\\*.*") || text == "*.*") text.resize(text.size() - 2);
+  return win32::VerbatimPath(text.c_str());
 }
 
 }  // namespace
@@ -21,10 +37,19 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
     ::SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  ::WIN32_FIND_DATAA found;
-  HANDLE handle = ::FindFirstFileA(pattern, &found);
-  if (handle != INVALID_HANDLE_VALUE) Fill(found, data);
-  return handle;
+  const std::wstring wide = WidePattern(pattern);
+  if (wide.empty()) {
+    ::SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  ::WIN32_FIND_DATAW found;
+  HANDLE handle = ::FindFirstFileW(wide.c_str(), &found);
+  if (handle == INVALID_HANDLE_VALUE) return handle;
+  if (Fill(found, data)) return handle;
+  if (FindNextFileA(handle, data)) return handle;
+  ::FindClose(handle);
+  ::SetLastError(ERROR_FILE_NOT_FOUND);
+  return INVALID_HANDLE_VALUE;
 }
 
 bool FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data) {
@@ -32,9 +57,10 @@ bool FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data) {
     ::SetLastError(ERROR_INVALID_HANDLE);
     return false;
   }
-  ::WIN32_FIND_DATAA found;
-  if (!::FindNextFileA(handle, &found)) return false;
-  Fill(found, data);
+  ::WIN32_FIND_DATAW found;
+  do {
+    if (!::FindNextFileW(handle, &found)) return false;
+  } while (!Fill(found, data));
   return true;
 }
 

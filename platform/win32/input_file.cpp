@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win32/verbatim_path.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -47,7 +48,11 @@ int ErrorNumber(DWORD error, int otherwise) {
 
 HANDLE Handle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
+void (*g_openHook)(const char* path) = nullptr;
+
 }  // namespace
+
+void SetOpenHookForTesting(void (*hook)(const char* path)) { g_openHook = hook; }
 
 CInputFile::~CInputFile() {
   if (Handle(handle_) != INVALID_HANDLE_VALUE) ::CloseHandle(Handle(handle_));
@@ -62,17 +67,32 @@ bool CInputFile::Open(const char* path) {
     error_ = EINVAL;
     return false;
   }
-  HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (g_openHook != nullptr) g_openHook(path);
+  // Through the verbatim form, "aux.c" is the file of that name, not the
+  // device the name is reserved for.
+  const std::wstring verbatim = win32::VerbatimPath(path);
+  if (verbatim.empty()) {
+    error_ = ENOENT;
+    return false;
+  }
+  HANDLE file = ::CreateFileW(verbatim.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                              nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     // Windows refuses to open a directory as a file; saying so reads better
     // than "Permission denied".
-    const DWORD attributes = ::GetFileAttributesA(path);
+    const DWORD attributes = ::GetFileAttributesW(verbatim.c_str());
     error_ = error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
                      (attributes & FILE_ATTRIBUTE_DIRECTORY)
                  ? EISDIR
                  : ErrorNumber(error, EINVAL);
+    return false;
+  }
+  // A pipe or a device is never read as a file: it may never end.
+  if (::GetFileType(file) != FILE_TYPE_DISK) {
+    ::CloseHandle(file);
+    error_ = kNotRegularFileError;
     return false;
   }
   handle_ = reinterpret_cast<std::intptr_t>(file);
@@ -111,6 +131,8 @@ std::int64_t CInputFile::Read(char* buffer, std::size_t capacity) {
   return read;
 }
 
-std::string ErrorDescription(int code) { return std::strerror(code); }
+std::string ErrorDescription(int code) {
+  return code == kNotRegularFileError ? "Not a regular file" : std::strerror(code);
+}
 
 }  // namespace platform

@@ -1,7 +1,9 @@
-// Path tests and joins on Windows, through the shell's own path functions.
+// Path tests and joins on Windows: joins by the shell's own path functions,
+// tests through the verbatim form of the path.
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win32/verbatim_path.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -46,9 +48,24 @@ bool PathAppendA(char* buffer, const char* more) {
   return true;
 }
 
-bool PathFileExistsA(const char* path) { return path != nullptr && ::PathFileExistsA(path); }
+namespace {
 
-bool PathIsDirectoryA(const char* path) { return path != nullptr && ::PathIsDirectoryA(path); }
+// The attributes of the file or directory `path` names, through its verbatim
+// form, so a name reserved for a device is looked up as a file.
+DWORD Attributes(const char* path) {
+  if (path == nullptr) return INVALID_FILE_ATTRIBUTES;
+  const std::wstring verbatim = win32::VerbatimPath(path);
+  return verbatim.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(verbatim.c_str());
+}
+
+}  // namespace
+
+bool PathFileExistsA(const char* path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool PathIsDirectoryA(const char* path) {
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
 
 const char* PathFindExtensionA(const char* path) {
   return path == nullptr ? nullptr : ::PathFindExtensionA(path);
@@ -56,10 +73,13 @@ const char* PathFindExtensionA(const char* path) {
 
 bool GetFileIdentity(const char* path, FileIdentity* id) {
   if (path == nullptr || id == nullptr) return false;
+  const std::wstring verbatim = win32::VerbatimPath(path);
+  if (verbatim.empty()) return false;
   // Backup semantics open directories too; no access right is asked for,
   // so a directory that cannot be listed still has an identity.
-  HANDLE file = ::CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = ::CreateFileW(verbatim.c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info;
   const bool known = ::GetFileInformationByHandle(file, &info) != 0;

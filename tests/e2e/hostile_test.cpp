@@ -1,6 +1,7 @@
 // End-to-end runs over trees nobody would vet: huge directories, sockets and
 // binary files named like sources, giant lines, files that change while they
-// are read, and the memory all of that may cost.
+// are read, paths as long as paths may be, a removed working directory, and
+// the memory all of that may cost.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -358,11 +359,59 @@ TEST(HostileTrees, FileChangingWhileItIsRead) {
     ASSERT_TRUE(block.found) << run.out;
     EXPECT_EQ(block.total,
               block.code + block.directive + block.empty + block.comment + block.emptyComment);
-    EXPECT_EQ(block.code, block.total) << run.out.substr(run.out.find("live.c ("), 520);
+    // Every line is a whole "int x = 1; // c" line, or, where a read races a
+    // truncation and the kernel hands back a page of zeros, a line whose
+    // text a NUL ends at once: an empty line. Nothing else may appear.
+    EXPECT_EQ(block.code + block.empty, block.total)
+        << run.out.substr(run.out.find("live.c ("), 520);
     EXPECT_NE(run.out.find("\n1 file(s) processed.\n\nDone.\n"), std::string::npos);
   }
   stop = true;
   writer.join();
+}
+
+// A directory whose path is as long as a path may be (4095 bytes) is listed
+// and headed; its entries, whose paths cannot fit, are each reported.
+TEST(HostileTrees, ADirectoryAsLongAsAPathMayBeIsListed) {
+  ScopedTempDir base;
+  ScopedTempDir scratch;
+  std::string path = base.path();
+  ASSERT_LT(path.size(), 3000u);
+  while (path.size() < 4095) {
+    const std::size_t room = 4095 - path.size() - 1;
+    // Components of 200 bytes, shortened once so the last is not empty.
+    const std::size_t length = room > 200 ? (room - 200 < 2 ? 150 : 200) : room;
+    path += "/" + std::string(length, 'd');
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path.size();
+  }
+  ASSERT_EQ(path.size(), 4095u);
+  const int dir = open(path.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dir, 0);
+  const int file = openat(dir, "a.c", O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(file, 0);
+  close(file);
+  ASSERT_EQ(mkdirat(dir, "sub", 0755), 0);
+  close(dir);
+
+  MeasuredRun run = RunMeasured({base.path(), "/s"}, scratch, std::chrono::seconds(60));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Processing path: " + path + "\n\n\n\nGlobal Summary ("),
+            std::string::npos);
+  // The file and the sub-directory, each named as far as a path goes.
+  EXPECT_EQ(run.err, "\n" + path + ": File name too long\n\n" + path + ": File name too long\n");
+}
+
+// A working directory that has been removed is still a directory to list:
+// it is headed, and holds nothing.
+TEST(HostileTrees, ARemovedWorkingDirectoryIsHeaded) {
+  ScopedTempDir dir;
+  const std::string gone = dir.Join("gone");
+  MakeDirs(gone);
+  RunResult run = RunProgram(
+      "sh", {"-c", "cd \"$1\" && rmdir \"$1\" && exec \"$0\" /s", QUORREL_BINARY, gone});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, kBanner + "\nProcessing path: .\n\n\n\n" + EmptySummary());
 }
 
 }  // namespace

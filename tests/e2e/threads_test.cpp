@@ -47,6 +47,32 @@ TEST(ThreadsEndToEnd, OneThreadAndManyPrintTheSame) {
   }
 }
 
+// Under a limit of open files a little above the number of processors, or
+// below it, the threads take only the descriptors there are: the output is
+// the one-thread run's under the same limit, to the byte.
+TEST(ThreadsEndToEnd, AnOpenFileLimitChangesNothingButTheThreads) {
+  if (sysconf(_SC_NPROCESSORS_ONLN) < 2) GTEST_SKIP() << "one processor only";
+  if (kSanitizedBuild) GTEST_SKIP() << "the sanitizer needs descriptors of its own";
+  ScopedTempDir dir;
+  for (int d = 0; d < 30; ++d) {
+    for (int f = 0; f < 30; ++f) {
+      std::string text;
+      for (int line = 0; line < (f * 13 + d * 7) % 50; ++line) text += "x = 1; // note\n";
+      WriteFile(dir.Join("tree/d" + std::to_string(d) + "/f" + std::to_string(f) + ".c"), text);
+    }
+  }
+  for (int limit : {8, 12, 16, 32}) {
+    const std::string command = "prlimit --nofile=" + std::to_string(limit) + " '" +
+                                QUORREL_BINARY + "' '" + dir.Join("tree") + "' /s 2>&1";
+    RunResult one = RunProgram("sh", {"-c", "taskset -c 0 " + command});
+    RunResult many = RunProgram("sh", {"-c", command});
+    EXPECT_EQ(one.status, 0) << limit;
+    EXPECT_EQ(many.status, 0) << limit;
+    EXPECT_NE(one.out.find("\n900 file(s) processed.\n"), std::string::npos) << limit << one.out;
+    EXPECT_EQ(one.out, many.out) << limit;
+  }
+}
+
 TEST(ThreadsEndToEnd, NoThreadsToBeHadMeansCountingOnOne) {
   OtherUserDir dir;
   for (int f = 0; f < 50; ++f) WriteFile(dir.Join("tree/f" + std::to_string(f) + ".c"), "x;\n");

@@ -1,11 +1,13 @@
-// Tests of the standard streams: whole writes, and a closed pipe that must
-// not end the process.
+// Tests of the standard streams: whole writes, also to a non-blocking pipe,
+// and a closed pipe that must not end the process.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -92,6 +94,39 @@ TEST(WriteStdout, GoesOnAfterInterruptedAndPartialWrites) {
   while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
     out.append(buffer, static_cast<std::size_t>(n));
     if (out.size() < 512 * 1024) usleep(100);
+  }
+  close(pipeFds[0]);
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_TRUE(out == BigText()) << out.size() << " bytes of " << BigText().size();
+}
+
+// A non-blocking pipe whose reader is slow says "try again" when it is full:
+// the writer waits for room and every byte arrives.
+TEST(WriteStdout, WaitsForRoomInANonBlockingPipe) {
+  int status = 0;
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  ASSERT_EQ(fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(pipeFds[0]);
+    dup2(pipeFds[1], STDOUT_FILENO);
+    close(pipeFds[1]);
+    platform::InitStandardStreams();
+    std::string text = BigText();
+    for (std::size_t at = 0; at < text.size(); at += 1000)
+      platform::WriteStdout(text.data() + at, std::min<std::size_t>(1000, text.size() - at));
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  std::string out;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+    out.append(buffer, static_cast<std::size_t>(n));
+    if (out.size() < 256 * 1024) usleep(200);
   }
   close(pipeFds[0]);
   waitpid(pid, &status, 0);

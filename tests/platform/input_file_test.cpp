@@ -70,11 +70,10 @@ TEST(CInputFile, ReportsWhyAFileCannotBeRead) {
   EXPECT_EQ(file.error(), ENOENT);
   EXPECT_EQ(platform::ErrorDescription(file.error()), "No such file or directory");
 
-  // A directory opens but cannot be read.
-  ASSERT_TRUE(file.Open(dir.path().c_str()));
-  char buffer[16];
-  EXPECT_EQ(file.Read(buffer, sizeof buffer), -1);
+  // A directory is no file to read.
+  EXPECT_FALSE(file.Open(dir.path().c_str()));
   EXPECT_EQ(file.error(), EISDIR);
+  char buffer[16];
 
   platform::CInputFile closed;
   EXPECT_EQ(closed.Read(buffer, sizeof buffer), -1);
@@ -93,25 +92,33 @@ TEST(CInputFile, ReportsPermissionDenied) {
   EXPECT_EQ(platform::ErrorDescription(file.error()), "Permission denied");
 }
 
-TEST(CInputFile, OpensAFifoWithoutWaitingForAWriter) {
+// Whatever stands under a name by the time it is opened, only a regular file
+// is read: a FIFO (opened without waiting for a writer) and a device are
+// refused, through a link too.
+TEST(CInputFile, RefusesWhatIsNoRegularFile) {
   ScopedTempDir dir;
   std::string fifo = dir.Join("fifo.c");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", dir.Join("zero.c").c_str()), 0);
   // In a child with an alarm, so that a blocking open fails the test instead
   // of hanging it.
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     alarm(10);
-    platform::CInputFile file;
-    if (!file.Open(fifo.c_str())) _exit(1);
-    char buffer[16];
-    _exit(file.Read(buffer, sizeof buffer) == 0 ? 0 : 2);  // no writer: the end at once
+    int code = 0;
+    for (const std::string& path : {fifo, dir.Join("zero.c"), std::string("/dev/null")}) {
+      platform::CInputFile file;
+      ++code;
+      if (file.Open(path.c_str()) || file.error() != platform::kNotRegularFileError) _exit(code);
+    }
+    _exit(0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the path that was opened: number " << WEXITSTATUS(status);
+  EXPECT_EQ(platform::ErrorDescription(platform::kNotRegularFileError), "Not a regular file");
 }
 
 TEST(CInputFile, ClosesItsDescriptor) {

@@ -51,6 +51,32 @@ TEST(CInputFile, ReportsWhyAFileCannotBeOpened) {
   EXPECT_FALSE(closed.Size(&size));
 }
 
+// Only a disk file is read: a device or a pipe opened under a path is
+// refused, as something that may never end.
+TEST(CInputFile, RefusesWhatIsNoDiskFile) {
+  ScopedNamedPipe pipe;
+  const std::string pipeName = pipe.path();
+  for (const std::string& path : {std::string("\\\\.\\NUL"), pipeName}) {
+    platform::CInputFile file;
+    EXPECT_FALSE(file.Open(path.c_str())) << path;
+    EXPECT_EQ(file.error(), platform::kNotRegularFileError) << path;
+  }
+  EXPECT_EQ(platform::ErrorDescription(platform::kNotRegularFileError), "Not a regular file");
+}
+
+// Names reserved for devices name the files of that name in their directory.
+TEST(CInputFile, OpensFilesNamedLikeDevices) {
+  ScopedTempDir dir;
+  for (const char* name : {"nul.h", "AUX.c", "com1.js", "CONIN$.cs"}) {
+    WriteFile(dir.Join(name), "int x;\n");
+    platform::CInputFile file;
+    ASSERT_TRUE(file.Open(dir.Join(name).c_str())) << name;
+    std::int64_t size = -1;
+    ASSERT_TRUE(file.Size(&size));
+    EXPECT_EQ(size, 7) << name;
+  }
+}
+
 TEST(CInputFile, ALockedFileIsPermissionDenied) {
   ScopedTempDir dir;
   WriteFile(dir.Join("a.c"), "x");
