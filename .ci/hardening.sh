@@ -91,10 +91,12 @@ step_done "ThreadSanitizer"
 # script with the fuzzer's failing status.
 cmake --preset fuzz -DQUORREL_WERROR=ON && cmake --build --preset fuzz
 runs=build/fuzz/runs
-for target in count_text classify_line command_line; do
+for target in count_text classify_line command_line exclude_pattern; do
   dictionary=fuzz/c_family.dict
   quiet=()
-  if [ "$target" = command_line ]; then
+  if [ "$target" = exclude_pattern ]; then
+    dictionary=fuzz/command_line.dict
+  elif [ "$target" = command_line ]; then
     dictionary=fuzz/command_line.dict
     # The command line names dropped words on standard error for every input;
     # libFuzzer and the sanitizers keep a copy of it for their own reports.

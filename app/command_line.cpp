@@ -23,6 +23,7 @@ constexpr OptionEntry kOptionTable[] = {
     {"help", OPT_HELP},       {"?", OPT_HELP},          {"noheader", OPT_NOHEADER},
     {"subdirs", OPT_SUBDIRS}, {"display", OPT_DISPLAY}, {"verbose", OPT_VERBOSE},
     {"format", OPT_FORMAT},   {"languages", OPT_LANGUAGES},
+    {"exclude", OPT_EXCLUDE},
     {"git", OPT_GIT},
 };
 
@@ -152,6 +153,7 @@ bool CConsole::ParseOption(const char* text) {
     if (!EqualPrefixNoCase(entry.name, word.c_str(), word.size())) continue;
     if (entry.flag == OPT_DISPLAY) ParseDisplayMode(value);
     if (entry.flag == OPT_FORMAT) ParseFormat(value);
+    if (entry.flag == OPT_EXCLUDE) ParseExclude(value);
     if (entry.flag == OPT_VERBOSE) displayLevel = DISPLAY_VERBOSE;
     if (entry.flag == OPT_GIT) gitRevision = value;
     flags |= entry.flag;

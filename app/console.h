@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "walk/exclude_list.h"
+
 class CSource;
 
 // The option flags, combined in `flags`.
@@ -17,6 +19,7 @@ inline constexpr std::uint32_t OPT_DISPLAY = 8;
 inline constexpr std::uint32_t OPT_VERBOSE = 16;
 inline constexpr std::uint32_t OPT_FORMAT = 32;
 inline constexpr std::uint32_t OPT_LANGUAGES = 64;
+inline constexpr std::uint32_t OPT_EXCLUDE = 128;
 inline constexpr std::uint32_t OPT_GIT = 256;
 
 // The display levels: a message is shown when `displayLevel` is at least its level.
@@ -52,6 +55,9 @@ class CConsole {
   // Sets the output format from the value of the format option; a value
   // that names no format is a usage error.
   void ParseFormat(const std::string& value);
+  // Adds the pattern, or the patterns of the file "@FILE", of one /exclude;
+  // a value it cannot use is a usage error.
+  void ParseExclude(const std::string& value);
   // Resolves `path` against the current directory; false when it does not exist.
   bool ValidatePath();
 
@@ -91,6 +97,7 @@ class CConsole {
   std::uint32_t displayLevel = DISPLAY_NORMAL;
   std::uint32_t flags = 0;
   std::uint32_t format = FORMAT_TEXT;
+  CExcludeList excludes;  // what the walk leaves out
   // The value of the last /git option: a revision, or empty for the index.
   std::string gitRevision;
   // What the walk reads with /git, opened with the command line; null: the

@@ -10,12 +10,18 @@
 
 namespace platform {
 
+// How names compare: Windows ignores the case of letters and takes a backslash and
+// "/" alike as separators; POSIX compares bytes and separates with "/" only.
 #if defined(_WIN32)
 inline constexpr std::size_t MAX_PATH = 260;
 inline constexpr char kPathSeparator = '\\';
+inline constexpr bool kNamesIgnoreCase = true;
+inline constexpr bool kBackslashSeparates = true;
 #else
 inline constexpr std::size_t MAX_PATH = 4096;
 inline constexpr char kPathSeparator = '/';
+inline constexpr bool kNamesIgnoreCase = false;
+inline constexpr bool kBackslashSeparates = false;
 #endif
 
 // ---- Paths -----------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "app/console.h"
 #include "platform/platform.h"
 #include "walk/count_pipeline.h"
+#include "walk/exclude_list.h"
 #include "walk/reporter.h"
 #include "walk/source.h"
 #include "walk/source_file.h"
@@ -99,6 +100,7 @@ class CTreeWalk {
   // through every /proc/<pid>/cwd, and directories that each link twice to
   // the next are walked once per path, 2^n times.
   std::unordered_set<platform::FileIdentity, FileIdentityHash> walked_;
+  CExcludeCursor excludes_{g_console.excludes};
   CCountPipeline pipeline_;
 };
 
@@ -138,9 +140,10 @@ void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root, Level& 
     }
     if (entry.isDirectory) {
       // Directories whose names begin with a dot (".", "..", ".git") are
-      // never entered. A path that does not fit is reported here, among the
-      // files of the directory that lists it.
-      if (noteSubdirectories && entry.name[0] != '.' &&
+      // never entered, nor are those an /exclude pattern leaves out. A path
+      // that does not fit is reported here, among the files of the directory
+      // that lists it.
+      if (noteSubdirectories && entry.name[0] != '.' && !excludes_.Excludes(entry.name, true) &&
           JoinEntryPath(level.buffer.get(), path, entry.name))
         level.subdirectories.push_back({level.buffer.get(), entry.name, entry.key});
       return;
@@ -148,7 +151,8 @@ void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root, Level& 
     if (!IsSourceFile(entry.name)) return;
     if (!isDirectory) {
       pipeline_.Count(path, entry.name, entry.key);
-    } else if (JoinEntryPath(level.buffer.get(), path, entry.name)) {
+    } else if (!excludes_.Excludes(entry.name, false) &&
+               JoinEntryPath(level.buffer.get(), path, entry.name)) {
       pipeline_.Count(level.buffer.get(), entry.name, entry.key);
     }
   };
@@ -173,8 +177,11 @@ void CTreeWalk::WalkSubdirectories(Level& level) {
     std::optional<platform::FileIdentity> id;
     if (!source_.IdentifyDirectory(subdirectory.path.c_str(), subdirectory.key, &id)) continue;
     if (id && !walked_.insert(*id).second) continue;
+    // The patterns follow the walk by name.
+    excludes_.Enter(subdirectory.name.c_str());
     Walk(subdirectory.path.c_str(),
          CSourceEntry{subdirectory.name.c_str(), true, nullptr, subdirectory.key});
+    excludes_.Leave();
   }
 }
 

@@ -58,7 +58,11 @@ TEST_F(CommandLineTest, OptionWordsMatchByCaseInsensitivePrefix) {
       {"helpme", 0, DISPLAY_NORMAL},
       {"n", OPT_NOHEADER, DISPLAY_NORMAL},
       {"NOHEAD", OPT_NOHEADER, DISPLAY_NORMAL},
-      {"e", 0, DISPLAY_NORMAL},  // a match is always a leading part of a name
+      {"x", 0, DISPLAY_NORMAL},  // a match is always a leading part of a name
+      {"e:*.c", OPT_EXCLUDE, DISPLAY_NORMAL},
+      {"EXCL:vendor/", OPT_EXCLUDE, DISPLAY_NORMAL},
+      {"exclude:a:b", OPT_EXCLUDE, DISPLAY_NORMAL},
+      {"excludes:a", 0, DISPLAY_NORMAL},
       {"v", OPT_VERBOSE, DISPLAY_VERBOSE},
       {"verbose:normal", OPT_VERBOSE, DISPLAY_VERBOSE},  // only display reads a value
       {"d", OPT_DISPLAY, DISPLAY_NORMAL},
@@ -191,9 +195,9 @@ TEST_F(CommandLineTest, AbsolutePathThatIsNoOptionWordIsThePath) {
   char cwd[4096];
   ASSERT_TRUE(getcwd(cwd, sizeof cwd));
   g_console = CConsole();
-  ASSERT_TRUE(Parse({"/e"}));
+  ASSERT_TRUE(Parse({"/x"}));
   EXPECT_EQ(g_console.path, cwd);
-  EXPECT_EQ(errors_, Dropped("/e"));
+  EXPECT_EQ(errors_, Dropped("/x"));
 #else
   // "/" names the root; a directory named like an option is reached as "/s/"
   // only when it exists there, so check the rule through a missing one.
@@ -201,9 +205,9 @@ TEST_F(CommandLineTest, AbsolutePathThatIsNoOptionWordIsThePath) {
   ASSERT_TRUE(Parse({"/"}));
   EXPECT_EQ(g_console.path, "/");
   g_console = CConsole();
-  EXPECT_FALSE(Parse({"/e"}));
-  EXPECT_EQ(g_console.path, "/e");
-  EXPECT_EQ(errors_, "quorrel: \"/e\" does not exist\n");
+  EXPECT_FALSE(Parse({"/x"}));
+  EXPECT_EQ(g_console.path, "/x");
+  EXPECT_EQ(errors_, "quorrel: \"/x\" does not exist\n");
   g_console = CConsole();
   ASSERT_TRUE(Parse({"/s"}));  // an option word stays an option word
   EXPECT_EQ(g_console.flags, OPT_SUBDIRS);
@@ -223,6 +227,22 @@ TEST_F(CommandLineTest, MissingPathPrintsHelpAndFails) {
   EXPECT_EQ(printed_.find("Syntax:"), printed_.rfind("Syntax:"));  // printed once
   EXPECT_EQ(g_console.flags, OPT_HELP);
   EXPECT_EQ(errors_, "quorrel: \"" + dir.Join("nothing-here") + "\" does not exist\n");
+}
+
+TEST_F(CommandLineTest, ExcludeIsRepeatableAndItsFirstBadValueIsTheUsageError) {
+  ScopedTempDir dir;
+  EXPECT_TRUE(Parse({dir.path(), "/e:a", "/exclude:b/", "--exclude=c"}));
+  EXPECT_FALSE(g_console.excludes.empty());
+  EXPECT_EQ(errors_, "");
+  g_console = CConsole();
+  // The path does not exist either: the usage error is all the run reports.
+  EXPECT_FALSE(Parse({dir.Join("missing"), "/e:a", "/e:!b", "/e:[c", "/s"}));
+  EXPECT_EQ(printed_, "");
+  EXPECT_EQ(errors_,
+            "quorrel: invalid /exclude pattern \"!b\": negation (a leading \"!\") is not "
+            "supported; /exclude takes a .gitignore pattern without \"!\", or @FILE with one a "
+            "line\n");
+  EXPECT_EQ(g_console.flags, OPT_EXCLUDE | OPT_SUBDIRS);
 }
 
 TEST_F(CommandLineTest, FilePathClearsSubdirs) {

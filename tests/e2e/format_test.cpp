@@ -10,22 +10,13 @@
 #include <vector>
 
 #include "e2e_util.h"
+#include "run_document.h"
 #include "test_util.h"
 #if defined(_WIN32)
 #include "test_util_win32.h"
 #endif
 
 namespace {
-
-// Runs quorrel for a document, whose bytes no text mode changes: on Windows
-// too a line feed stays a line feed and CR LF stays CR LF.
-RunResult RunForDocument(const std::vector<std::string>& args) {
-#if defined(_WIN32)
-  return RunProgramRaw(QUORREL_BINARY, args);
-#else
-  return RunQuorrel(args);
-#endif
-}
 
 // Returns `text` as a JSON string, for paths of the system (backslashes on
 // Windows).

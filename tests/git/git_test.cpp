@@ -37,7 +37,8 @@ const std::vector<std::vector<std::string>> kModes = {
     {"/s", "/display:verbose"},
     {"/s", "/languages"},
     {"/s", "/format:json"},
-    {"/s", "/format:csv"}};
+    {"/s", "/format:csv"},
+    {"/s", "/exclude:lib/", "/exclude:*.h"}};  // patterns apply on top of either source
 
 // Runs quorrel on `path` with `option` in every mode, then lets `swap` put
 // the tree the option stands for in place of the repository (and
