@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Times Quorrel on a source tree against the cost of reading the same files
-# once (serially and with one reader per core) and against cloc, and prints
-# the ratios, then times the formats against the verbose text (median of
+# once (serially and with one reader per core), against counting their line
+# ends with `wc -l` (the same two ways), and against cloc, and prints the
+# ratios, then times the formats against the verbose text (median of
 # MEDIAN_RUNS runs each, 5 by default, interleaved so that a noisy machine
 # treats them alike). Usage: bench/compare.sh TREE [QUORREL_BINARY]
 # Needs GNU time (/usr/bin/time) for peak memory; cloc is timed when present.
+# RUNS sets the runs of each command (default 5); the median is shown, and
+# the commands take turns run by run, so a busy machine slows all alike.
+# CORE picks the processor of the one-core runs (default 0; the two-core run
+# adds the next one).
 set -euo pipefail
 
 tree=$(cd "${1:?usage: bench/compare.sh TREE [QUORREL_BINARY]}" && pwd)
 quorrel=$(realpath "${2:-build/release/quorrel}")
 cores=$(nproc)
-runs=${RUNS:-3}
+runs=${RUNS:-5}
+core=${CORE:-0}
+cores2="$core,$((core + 1))"
 list=$(mktemp)
 timing=$(mktemp)
 trap 'rm -f "$list" "$timing"' EXIT
@@ -26,41 +33,61 @@ find "$tree" -name '.?*' -type d -prune -o -xtype f \( -iname '*.c' -o -iname '*
 files=$(tr -cd '\0' <"$list" | wc -c)
 bytes=$(xargs -0 cat <"$list" | wc -c)
 
-# Prints the best time in seconds of $runs runs of a command (one run when
-# ONCE=1), and the largest peak resident set in KB.
-best() {
-  local t best_t="" rss=0 out count=$runs
+# Runs each named command $runs times (once when ONCE=1), in turn, and sets
+# median_<name> to its median time in seconds and peak_<name> to its largest
+# peak resident set in KB.
+measure() {
+  local count=$runs name i t
   [ "${ONCE:-0}" = 1 ] && count=1
-  for _ in $(seq "$count"); do
-    /usr/bin/time -o "$timing" -f '%e %M' "$@" >/dev/null 2>&1
-    out=$(tail -1 "$timing")
-    t=${out% *}
-    [ -z "$best_t" ] || awk "BEGIN{exit !($t < $best_t)}" && best_t=$t
-    [ "${out#* }" -gt "$rss" ] && rss=${out#* }
+  local -A times=() peaks=()
+  for i in $(seq "$count"); do
+    for name in "$@"; do
+      /usr/bin/time -o "$timing" -f '%e %M' bash -c "${commands[$name]}" >/dev/null 2>&1
+      read -r t peak <"$timing"
+      times[$name]+="$t "
+      [ "$peak" -gt "${peaks[$name]:-0}" ] && peaks[$name]=$peak
+    done
   done
-  echo "$best_t $rss"
+  for name in "$@"; do
+    printf -v "median_$name" '%s' "$(echo "${times[$name]}" | tr ' ' '\n' | grep . | sort -g |
+      awk '{v[NR]=$1} END {print (NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2)}')"
+    printf -v "peak_$name" '%s' "${peaks[$name]}"
+  done
 }
 
+declare -A commands=(
+  [read1]="taskset -c $core xargs -0 cat <'$list'"
+  [readN]="xargs -0 -P $cores -n 200 cat <'$list'"
+  [wc1]="taskset -c $core xargs -0 wc -l <'$list'"
+  [wcN]="xargs -0 -P $cores -n 200 wc -l <'$list'"
+  [q1]="taskset -c $core '$quorrel' '$tree' /s"
+  [q2]="taskset -c $cores2 '$quorrel' '$tree' /s"
+  [qN]="'$quorrel' '$tree' /s"
+  [qv]="'$quorrel' '$tree' /s /v"
+)
+
 cat "$list" | xargs -0 cat >/dev/null  # warm the page cache
-read -r read1 _ < <(best sh -c "taskset -c 0 xargs -0 cat <'$list' >/dev/null")
-read -r readN _ < <(best sh -c "xargs -0 -P $cores -n 200 cat <'$list' >/dev/null")
-read -r q1 rss1 < <(best taskset -c 0 "$quorrel" "$tree" /s)
-read -r q2 _ < <(best taskset -c 0,1 "$quorrel" "$tree" /s)
-read -r qN rssN < <(best "$quorrel" "$tree" /s)
-read -r qv _ < <(best "$quorrel" "$tree" /s /v)
+measure read1 readN wc1 wcN q1 q2 qN qv
 lines=$("$quorrel" "$tree" /s | awk '/Total number of lines/ {n=$NF} END {print n}')
 
 ratio() { awk "BEGIN{printf \"%.2f\", $1 / $2}"; }
 echo "tree: $tree"
-echo "files: $files, bytes: $bytes, lines: $lines, cores: $cores"
+echo "files: $files, bytes: $bytes, lines: $lines, cores: $cores, median of $runs runs"
 printf '%-44s %8s\n' "what" "seconds"
-printf '%-44s %8s\n' "read every file once, 1 core" "$read1"
-printf '%-44s %8s\n' "read every file once, $cores readers" "$readN"
-printf '%-44s %8s   %s x the serial read, peak %s KB\n' "quorrel /s, 1 core (taskset -c 0)" "$q1" "$(ratio "$q1" "$read1")" "$rss1"
-printf '%-44s %8s   %s x faster than 1 core\n' "quorrel /s, 2 cores (taskset -c 0,1)" "$q2" "$(ratio "$q1" "$q2")"
-printf '%-44s %8s   %s x the parallel read, peak %s KB\n' "quorrel /s, all $cores cores" "$qN" "$(ratio "$qN" "$readN")" "$rssN"
-printf '%-44s %8s\n' "quorrel /s /v, all cores" "$qv"
-awk "BEGIN{printf \"lines per second: %.0f (1 core), %.0f (all cores)\n\", $lines / $q1, $lines / $qN}"
+printf '%-44s %8s\n' "read every file once, 1 core" "$median_read1"
+printf '%-44s %8s\n' "read every file once, $cores readers" "$median_readN"
+printf '%-44s %8s\n' "wc -l, 1 core" "$median_wc1"
+printf '%-44s %8s\n' "wc -l, $cores processes" "$median_wcN"
+printf '%-44s %8s   %s x the serial wc -l, %s x the serial read, peak %s KB\n' \
+  "quorrel /s, 1 core (taskset -c $core)" "$median_q1" "$(ratio "$median_q1" "$median_wc1")" \
+  "$(ratio "$median_q1" "$median_read1")" "$peak_q1"
+printf '%-44s %8s   %s x faster than 1 core\n' "quorrel /s, 2 cores (taskset -c $cores2)" "$median_q2" \
+  "$(ratio "$median_q1" "$median_q2")"
+printf '%-44s %8s   %s x the parallel wc -l, %s x the parallel read, peak %s KB\n' \
+  "quorrel /s, all $cores cores" "$median_qN" "$(ratio "$median_qN" "$median_wcN")" \
+  "$(ratio "$median_qN" "$median_readN")" "$peak_qN"
+printf '%-44s %8s\n' "quorrel /s /v, all cores" "$median_qv"
+awk "BEGIN{printf \"lines per second: %.0f (1 core), %.0f (all cores)\n\", $lines / $median_q1, $lines / $median_qN}"
 # The formats, each run in turn so that noise falls on all of them alike;
 # prints the median seconds and the largest peak resident set of each.
 formats=("/v" "/format:json" "/format:csv" "/format:text /languages")
@@ -82,6 +109,8 @@ for f in "${formats[@]}"; do
     "$(ratio "$m" "$mv")" "${peak[$f]}"
 done
 if command -v cloc >/dev/null && [ "${CLOC:-1}" = 1 ]; then
-  read -r c1 _ < <(ONCE=1 best taskset -c 0 cloc --quiet "$tree")
-  printf '%-44s %8s   %s x quorrel on 1 core\n' "cloc, 1 core" "$c1" "$(ratio "$c1" "$q1")"
+  commands[cloc1]="taskset -c $core cloc --quiet '$tree'"
+  ONCE=1 measure cloc1
+  printf '%-44s %8s   %s x quorrel on 1 core\n' "cloc, 1 core" "$median_cloc1" \
+    "$(ratio "$median_cloc1" "$median_q1")"
 fi

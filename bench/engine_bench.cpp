@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@
 #include "engine/classify_line.h"
 #include "engine/count_file.h"
 #include "engine/line_stats.h"
+#include "engine/scan_lines.h"
 
 namespace {
 
@@ -159,6 +162,53 @@ void BM_ClassifyLine(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines.size());
 }
 BENCHMARK(BM_ClassifyLine);
+
+// The first `size` bytes of the source, cut after a line feed.
+const std::string& SourcePrefix(std::size_t size) {
+  static std::vector<std::unique_ptr<std::string>> prefixes;
+  for (const auto& prefix : prefixes)
+    if (prefix->size() <= size && size - prefix->size() < 200) return *prefix;
+  const std::string& text = Source();
+  const std::size_t lf = text.rfind('\n', size - 1);
+  prefixes.push_back(std::make_unique<std::string>(text.substr(0, lf + 1)));
+  return *prefixes.back();
+}
+
+// The one pass that finds the line ends of the source and classifies its
+// lines, over a buffer of state.range(0) bytes: one read of the reader
+// (128 KiB), which sits in the processor's second-level cache as it does
+// after the read, or the whole 4 MB text.
+void BM_ScanLines(benchmark::State& state, ScanLinesFunction scanLines) {
+  const std::string& text = SourcePrefix(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    CLineStats stats;
+    int inBlockComment = 0;
+    benchmark::DoNotOptimize(scanLines(text.data(), text.data() + text.size(), inBlockComment, stats));
+    benchmark::DoNotOptimize(stats);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.SetLabel(scanLines == ScanLines ? ScanLinesTarget() : "plain");
+}
+BENCHMARK_CAPTURE(BM_ScanLines, simd, ScanLines)->Arg(128 << 10)->Arg(4 << 20);
+BENCHMARK_CAPTURE(BM_ScanLines, plain, ScanLinesPlain)->Arg(128 << 10)->Arg(4 << 20);
+
+// The baseline of the pass: only counting the line ends of the same buffer,
+// with memchr, as `wc -l` does.
+void BM_CountLineEnds(benchmark::State& state) {
+  const std::string& text = SourcePrefix(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    std::int64_t lines = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+      ++lines;
+      p = static_cast<const char*>(lf) + 1;
+    }
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_CountLineEnds)->Arg(128 << 10)->Arg(4 << 20);
 
 // The reader without the file system: the text fed in pieces of one read.
 void BM_TextCounter(benchmark::State& state) {

@@ -6,13 +6,17 @@
 
 #include "engine/byte_stream.h"
 #include "engine/line_stats.h"
+#include "engine/scan_lines.h"
 
 // Splits a stream of bytes, delivered in pieces of any size, into trimmed
 // lines for ClassifyLine, applying the text-mode reading rules (CR LF is a
 // line feed, the first 0x1A ends the input, a NUL ends its line's text).
 class CTextCounter {
  public:
-  explicit CTextCounter(CLineStats& stats) : stats_(stats) {}
+  // `scanLines` is the pass that takes the lines lying whole in a piece; the
+  // tests and fuzzers hold the fast pass against the plain one with it.
+  explicit CTextCounter(CLineStats& stats, ScanLinesFunction scanLines = ScanLines)
+      : stats_(stats), scanLines_(scanLines) {}
 
   // Takes the next `size` bytes of the input. Returns false once a 0x1A byte
   // has ended the input; later bytes are then ignored.
@@ -27,6 +31,7 @@ class CTextCounter {
   void EmitLine(const char* begin, const char* end, const char* readable);
 
   CLineStats& stats_;
+  ScanLinesFunction scanLines_;
   int inBlockComment_ = 0;
   std::string pending_;  // the start of a line that continues in the next piece
   bool havePending_ = false;

@@ -1,5 +1,7 @@
 // Fuzzes the reader core on arbitrary file contents: the counts must keep
-// their invariants and must not depend on how the contents arrive in reads.
+// their invariants, must not depend on how the contents arrive in reads, and
+// must be the same from the SIMD pass on every instruction set and from the
+// plain pass.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,10 +11,12 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/count_file.h"
 #include "engine/line_stats.h"
 #include "engine/reference_counter.h"
+#include "engine/scan_lines.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -46,18 +50,21 @@ CLineStats CountInReads(const char* data, std::size_t size,
   return stats;
 }
 
+// Counts the whole contents in one read, straight from libFuzzer's buffer
+// of exactly their size.
+CLineStats CountWhole(const char* data, std::size_t size, ScanLinesFunction scan) {
+  CLineStats stats;
+  CTextCounter counter(stats, scan);
+  if (size > 0) counter.Feed(data, size);
+  counter.Finish();
+  return stats;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const char* data = reinterpret_cast<const char*>(bytes);
-  // The whole contents in one read, straight from libFuzzer's buffer of
-  // exactly their size.
-  CLineStats whole;
-  {
-    CTextCounter counter(whole);
-    if (size > 0) counter.Feed(data, size);
-    counter.Finish();
-  }
+  const CLineStats whole = CountWhole(data, size, ScanLinesPlain);
   CheckClassSums(kTarget, whole);
   if (whole.characters < 0 || whole.characters > static_cast<std::int64_t>(size))
     FuzzFail(kTarget, "characters outside [0, size]");
@@ -90,5 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     DumpStats("mixed", mixed);
     FuzzFail(kTarget, "the counts depend on the read sizes");
   }
+
+  // The SIMD pass on each instruction set against the plain one.
+  static const std::vector<std::string> targets = ScanLinesTargets();
+  for (const std::string& target : targets) {
+    SetScanLinesTarget(target);
+    const CLineStats simd = CountWhole(data, size, ScanLines);
+    if (simd != whole) {
+      DumpStats("plain", whole);
+      DumpStats(target.c_str(), simd);
+      FuzzFail(kTarget, "the SIMD pass differs from the plain one");
+    }
+  }
+  SetScanLinesTarget("");
   return 0;
 }

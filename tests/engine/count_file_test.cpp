@@ -11,11 +11,13 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/line_stats.h"
 #include "platform/platform.h"
 #include "reference_counter.h"
+#include "scan_targets.h"
 #include "test_util.h"
 
 namespace {
@@ -38,10 +40,12 @@ CLineStats Expected(const Counts& c) {
   return s;
 }
 
-// Feeds `text` to a counter in pieces of `piece` bytes (0: all at once).
-CLineStats CountText(const std::string& text, std::size_t piece = 0) {
+// Feeds `text` to a counter in pieces of `piece` bytes (0: all at once),
+// taking its lines with `scan`.
+CLineStats CountText(const std::string& text, std::size_t piece = 0,
+                     ScanLinesFunction scan = ScanLines) {
   CLineStats stats;
-  CTextCounter counter(stats);
+  CTextCounter counter(stats, scan);
   if (piece == 0) piece = std::max<std::size_t>(text.size(), 1);
   for (std::size_t at = 0; at < text.size(); at += piece) {
     // Each piece from its own exactly sized copy, so reads past it show up
@@ -104,30 +108,34 @@ const TextCase kTextCases[] = {
     {"block comment far into a line", kLongPad + "/* c\nd\n*/\n", {3, 0, 2, 1, 0, 0, 4007}},
 };
 
-class TextCaseTest : public testing::TestWithParam<TextCase> {};
+// Each case on each pass: the plain one and the SIMD one on every
+// instruction set of this processor.
+class TextCaseTest : public testing::TestWithParam<std::tuple<TextCase, std::string>> {};
 
 TEST_P(TextCaseTest, CountsAsExpected) {
-  const TextCase& c = GetParam();
-  EXPECT_EQ(CountText(c.text), Expected(c.counts));
+  const TextCase& c = std::get<0>(GetParam());
+  const CScanPass pass(std::get<1>(GetParam()));
+  EXPECT_EQ(CountText(c.text, 0, pass.function()), Expected(c.counts));
   EXPECT_EQ(ReferenceCountText(c.text), Expected(c.counts)) << "the reference disagrees";
 }
 
 // However the bytes are cut into reads, the counts are the same: a CR LF,
 // a NUL and its line feed, or a comment marker may straddle two of them.
 TEST_P(TextCaseTest, DoesNotDependOnHowTheInputIsCut) {
-  const TextCase& c = GetParam();
-  const CLineStats whole = CountText(c.text);
-  for (std::size_t piece : {1, 2, 3, 7, 4096}) {
-    EXPECT_EQ(CountText(c.text, piece), whole) << "pieces of " << piece;
+  const TextCase& c = std::get<0>(GetParam());
+  const CScanPass pass(std::get<1>(GetParam()));
+  const CLineStats whole = CountText(c.text, 0, pass.function());
+  for (std::size_t piece : {1, 2, 3, 7, 63, 64, 65, 129, 4096}) {
+    EXPECT_EQ(CountText(c.text, piece, pass.function()), whole) << "pieces of " << piece;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextCaseTest, testing::ValuesIn(kTextCases),
-                         [](const testing::TestParamInfo<TextCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
+INSTANTIATE_TEST_SUITE_P(Cases, TextCaseTest,
+                         testing::Combine(testing::ValuesIn(kTextCases),
+                                          testing::ValuesIn(AllScanPasses())),
+                         [](const testing::TestParamInfo<TextCaseTest::ParamType>& info) {
+                           return PassName(std::get<0>(info.param).name) + "_" +
+                                  PassName(std::get<1>(info.param));
                          });
 
 TEST(CTextCounter, IgnoresInputAfterTheEndOfText) {
@@ -144,8 +152,11 @@ TEST(CTextCounter, IgnoresInputAfterTheEndOfText) {
 }
 
 // Random bytes over the ones the reader cares about, cut at random places,
-// must count exactly as the plain version reads them.
-TEST(CTextCounter, AgreesWithTheReferenceOnRandomText) {
+// must count exactly as the plain version reads them, on every pass.
+class CTextCounterPass : public testing::TestWithParam<std::string> {};
+
+TEST_P(CTextCounterPass, AgreesWithTheReferenceOnRandomText) {
+  const CScanPass pass(GetParam());
   const std::string alphabet = "\n\n\n\r\r\0\0 \t\vab/*\"\\#-"s;
   std::mt19937 random(7);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
@@ -159,11 +170,12 @@ TEST(CTextCounter, AgreesWithTheReferenceOnRandomText) {
                                   expected.emptyCommentLines + expected.emptyLines);
 
     CLineStats stats;
-    CTextCounter counter(stats);
+    CTextCounter counter(stats, pass.function());
     std::size_t at = 0;
     while (at < text.size()) {
-      // Short pieces and pieces long enough for the block-wise search.
-      const std::size_t longest = i % 2 ? 40 : 700;
+      // Short pieces, pieces long enough for the windows of the SIMD pass,
+      // and the whole text at once.
+      const std::size_t longest = i % 3 == 0 ? 40 : i % 3 == 1 ? 700 : text.size();
       const std::size_t piece = std::min(text.size() - at, std::size_t{1} + random() % longest);
       std::vector<char> copy(text.begin() + at, text.begin() + at + piece);
       if (!counter.Feed(copy.data(), copy.size())) break;
@@ -173,6 +185,11 @@ TEST(CTextCounter, AgreesWithTheReferenceOnRandomText) {
     ASSERT_EQ(stats, expected) << "text " << testing::PrintToString(text);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Passes, CTextCounterPass, testing::ValuesIn(AllScanPasses()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return PassName(info.param);
+                         });
 
 // ---- Files -----------------------------------------------------------------
 
