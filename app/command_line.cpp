@@ -9,7 +9,7 @@
 
 #include "app/ascii.h"
 #include "app/console.h"
-#include "git/git_source.h"
+#include "walk/git/git_source.h"
 #include "platform/platform.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <vector>
 
-#include "git/git_listing.h"
-#include "git/git_repository.h"
-#include "git/git_sources.h"
+#include "walk/git/git_listing.h"
+#include "walk/git/git_repository.h"
+#include "walk/git/git_sources.h"
 
 namespace {
 

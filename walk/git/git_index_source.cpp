@@ -7,10 +7,10 @@
 #include <system_error>
 
 #include "engine/file_stream.h"
-#include "git/git_index_file.h"
-#include "git/git_listing.h"
-#include "git/git_repository.h"
-#include "git/git_sources.h"
+#include "walk/git/git_index_file.h"
+#include "walk/git/git_listing.h"
+#include "walk/git/git_repository.h"
+#include "walk/git/git_sources.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // /git reads the index, /git:REVISION a tree of the object database.
-#include "git/git_source.h"
-#include "git/git_sources.h"
+#include "walk/git/git_source.h"
+#include "walk/git/git_sources.h"
 
 bool OpenGitSource(const std::string& path, const std::string& revision,
                    std::unique_ptr<CSource>* source, std::string* error) {

@@ -1,6 +1,6 @@
 // Tests for the index reader: the entries of every index version, and no
 // read outside the file whatever its bytes.
-#include "git/git_index_file.h"
+#include "walk/git/git_index_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Opening the repository that holds the walked path, through libgit2.
-#include "git/git_repository.h"
+#include "walk/git/git_repository.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,6 +1,6 @@
 // A listing that a git source builds in memory and hands to the walk in the
 // order of the platform's listings.
-#include "git/git_listing.h"
+#include "walk/git/git_listing.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The paths and modes of a git index file, read by our own code, in the
 // layout git documents for it (gitformat-index).
-#include "git/git_index_file.h"
+#include "walk/git/git_index_file.h"
 
 #include <algorithm>
 #include <cerrno>

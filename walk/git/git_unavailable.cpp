@@ -1,5 +1,5 @@
 // /git in a build without libgit2: there is no repository to read.
-#include "git/git_source.h"
+#include "walk/git/git_source.h"
 
 bool OpenGitSource(const std::string&, const std::string&, std::unique_ptr<CSource>*,
                    std::string* error) {
