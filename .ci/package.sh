@@ -68,17 +68,18 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 # Depends as dpkg-shlibdeps computes it: the C library, the C++ run time and
-# Highway (libhwy1, which picks the SIMD instruction set of the processor),
-# with libgcc-s1 when the program links libgcc_s; nothing else.
+# Highway (libhwy1, which picks the SIMD instruction set of the processor)
+# and libgit2 (libgit2-1.5 on Debian 12), with libgcc-s1 when the program
+# links libgcc_s; nothing else.
 depends=$(field Depends)
 names=$(echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/[[:space:]]//g' | LC_ALL=C sort)
 for name in $names; do
   case "$name" in
-    libc6 | libstdc++6 | libgcc-s1 | libhwy1) ;;
+    libc6 | libstdc++6 | libgcc-s1 | libhwy1 | libgit2-[0-9]*) ;;
     *) fail "unexpected dependency $name in: $depends" ;;
   esac
 done
-for name in libc6 libstdc++6 libhwy1; do
+for name in libc6 libstdc++6 libhwy1 'libgit2-[0-9.]*'; do
   echo "$names" | grep -qx "$name" || fail "Depends lacks $name: $depends"
 done
 

@@ -9,6 +9,7 @@
 
 #include "app/ascii.h"
 #include "app/console.h"
+#include "walk/git/git_source.h"
 #include "platform/platform.h"
 
 namespace {
@@ -23,6 +24,7 @@ constexpr OptionEntry kOptionTable[] = {
     {"subdirs", OPT_SUBDIRS}, {"display", OPT_DISPLAY}, {"verbose", OPT_VERBOSE},
     {"format", OPT_FORMAT},   {"languages", OPT_LANGUAGES},
     {"exclude", OPT_EXCLUDE},
+    {"git", OPT_GIT},
 };
 
 struct DisplayModeEntry {
@@ -100,6 +102,16 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
   // help text in place of the document.
   if (!exists && !usageError_ && format != FORMAT_TEXT)
     UsageError("\"%s\" does not exist", given.c_str());
+  // A repository or revision that cannot be counted is a usage error, known
+  // before anything is written.
+  if (exists && !usageError_ && (flags & OPT_GIT)) {
+    std::unique_ptr<CSource> git;
+    std::string error;
+    if (OpenGitSource(path, gitRevision, &git, &error))
+      source = std::move(git);
+    else
+      UsageError("%s", error.c_str());
+  }
   if (usageError_) {
     Write(Channel::kNotice, *usageError_);
     return false;
@@ -143,6 +155,7 @@ bool CConsole::ParseOption(const char* text) {
     if (entry.flag == OPT_FORMAT) ParseFormat(value);
     if (entry.flag == OPT_EXCLUDE) ParseExclude(value);
     if (entry.flag == OPT_VERBOSE) displayLevel = DISPLAY_VERBOSE;
+    if (entry.flag == OPT_GIT) gitRevision = value;
     flags |= entry.flag;
     return true;
   }

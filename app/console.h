@@ -3,10 +3,13 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "walk/exclude_list.h"
+
+class CSource;
 
 // The option flags, combined in `flags`.
 inline constexpr std::uint32_t OPT_HELP = 1;
@@ -17,6 +20,7 @@ inline constexpr std::uint32_t OPT_VERBOSE = 16;
 inline constexpr std::uint32_t OPT_FORMAT = 32;
 inline constexpr std::uint32_t OPT_LANGUAGES = 64;
 inline constexpr std::uint32_t OPT_EXCLUDE = 128;
+inline constexpr std::uint32_t OPT_GIT = 256;
 
 // The display levels: a message is shown when `displayLevel` is at least its level.
 inline constexpr std::uint32_t DISPLAY_NORMAL = 1;
@@ -94,6 +98,11 @@ class CConsole {
   std::uint32_t flags = 0;
   std::uint32_t format = FORMAT_TEXT;
   CExcludeList excludes;  // what the walk leaves out
+  // The value of the last /git option: a revision, or empty for the index.
+  std::string gitRevision;
+  // What the walk reads with /git, opened with the command line; null: the
+  // file system.
+  std::shared_ptr<CSource> source;
   // Set by "--version": the run prints the version alone and ends with 0.
   bool versionRequested = false;
 

@@ -37,17 +37,18 @@ int QuorrelMain(int argc, const char* const* argv) {
     return 0;
   }
   std::unique_ptr<CReporter> reporter = MakeReporter(g_console.format);
+  CSource& source = g_console.source ? *g_console.source : FileSystemSource();
   if (g_console.format == FORMAT_TEXT) {
-    ProcessPath(g_console.path.c_str(), *reporter);
+    ProcessPath(g_console.path.c_str(), *reporter, source);
     return 0;
   }
   // A document is bytes, whatever the system does to text.
   platform::SetBinaryStdout();
   if (platform::StderrIsTerminal()) {
     CProgressReporter progress(*reporter);
-    ProcessPath(g_console.path.c_str(), progress);
+    ProcessPath(g_console.path.c_str(), progress, source);
   } else {
-    ProcessPath(g_console.path.c_str(), *reporter);
+    ProcessPath(g_console.path.c_str(), *reporter, source);
   }
   return 0;
 }

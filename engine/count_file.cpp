@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/file_stream.h"
 #include "platform/hresult_error.h"
 #include "platform/platform.h"
 
@@ -83,13 +84,17 @@ void CTextCounter::EmitLine(const char* begin, const char* end, const char* read
 }
 
 bool CountFile(const char* path, CLineStats& stats, int* error) {
-  platform::CInputFile file;
-  if (!file.Open(path)) {
-    *error = file.error();
+  CFileStream file;
+  if (!file.Open(path) || !CountStream(file, stats)) {
+    *error = file.LastError().code;
     return false;
   }
+  return true;
+}
+
+bool CountStream(CByteStream& stream, CLineStats& stats) {
   std::int64_t size = 0;
-  const bool sizeKnown = file.Size(&size);
+  const bool sizeKnown = stream.Size(&size);
   if (sizeKnown) stats.bytes = size;
 
   // Each thread keeps one read buffer for all the files it counts.
@@ -99,13 +104,11 @@ bool CountFile(const char* path, CLineStats& stats, int* error) {
   CTextCounter counter(stats);
   try {
     for (;;) {
-      const std::int64_t got = file.Read(buffer.get(), kChunkSize);
-      if (got < 0) {
-        *error = file.error();
-        return false;
-      }
-      if (got == 0 || !counter.Feed(buffer.get(), static_cast<std::size_t>(got))) break;
-      // Once the size the file had when it was opened has been read, the
+      const char* data = nullptr;
+      const std::int64_t got = stream.Read(buffer.get(), kChunkSize, &data);
+      if (got < 0) return false;
+      if (got == 0 || !counter.Feed(data, static_cast<std::size_t>(got))) break;
+      // Once the size the stream had when it was opened has been read, the
       // read that would only report the end is spared.
       total += got;
       if (sizeKnown && total == size) break;

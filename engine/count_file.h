@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/byte_stream.h"
 #include "engine/line_stats.h"
 #include "engine/scan_lines.h"
 
@@ -42,3 +43,7 @@ class CTextCounter {
 // when the file was read to its end; false when opening or reading it failed,
 // with the system error code in `*error`. Writes nothing: the caller reports.
 bool CountFile(const char* path, CLineStats& stats, int* error);
+
+// Counts `stream` from its first byte to its end into `stats` (zeroed by the
+// caller). Returns false when a read fails; the stream tells why.
+bool CountStream(CByteStream& stream, CLineStats& stats);

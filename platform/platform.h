@@ -75,6 +75,11 @@ bool FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data);
 // Ends a listing started by FindFirstFileA.
 void FindClose(HANDLE handle);
 
+// Returns true when the name `a` comes before `b` in a listing of this
+// platform (POSIX: bytes compared with ASCII letters upper-cased, ties by the
+// raw bytes). Listings that do not come from FindFirstFileA are sorted with it.
+bool ListingNameLess(const char* a, const char* b);
+
 // Fills `data` with the one entry that the path of a file or directory names,
 // as a listing would report it; the path is taken literally, so a "*" in it
 // is part of a name. Returns false when there is no such entry to list.

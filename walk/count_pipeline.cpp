@@ -47,8 +47,10 @@ unsigned CountingThreadCount() {
   return handles - kKept < processors ? static_cast<unsigned>(handles - kKept) : processors;
 }
 
-CCountPipeline::CCountPipeline(unsigned threads, std::function<void(CFileJob&)> consume)
+CCountPipeline::CCountPipeline(unsigned threads, std::function<void(CFileJob&)> consume,
+                               CSource& source)
     : consume_(std::move(consume)),
+      source_(source),
       ringSize_(threads > 1 ? kStepsPerThread * threads : 1),
       threaded_(threads > 1),
       ring_(std::make_unique<Step[]>(ringSize_)) {
@@ -85,10 +87,11 @@ CCountPipeline::Step& CCountPipeline::NextFreeStep() {
   return ring_[queued_ % ringSize_];
 }
 
-void CCountPipeline::Count(std::string path, std::string name) {
+void CCountPipeline::Count(std::string path, std::string name, const CEntryKey& key) {
   Step& step = NextFreeStep();
   step.job.path = std::move(path);
   step.job.name = std::move(name);
+  step.job.key = key;
   step.fileNumber.store(queued_, std::memory_order_release);
   if (!threaded_) {
     // One thread: count at once, so output follows each file directly.
@@ -182,7 +185,7 @@ void CCountPipeline::CountJob(CFileJob& job) {
   for (;;) {
     const std::uint64_t leftBefore = filesLeft_.load();
     filesOpen_.fetch_add(1);
-    job.counted = CountFile(job.path.c_str(), job.stats, &job.error);
+    job.counted = ReadFile(job);
     filesOpen_.fetch_sub(1);
     filesLeft_.fetch_add(1);
     if (waitingForDescriptor_.load() > 0) descriptorFreed_.Raise();
@@ -190,7 +193,22 @@ void CCountPipeline::CountJob(CFileJob& job) {
     if (!WaitForAFileToClose(leftBefore)) return;
     job.stats = CLineStats();
     job.error = 0;
+    job.errorText.clear();
   }
+}
+
+// Counts `job` from the source once. Returns true when it was read to its
+// end; otherwise the job tells why.
+bool CCountPipeline::ReadFile(CFileJob& job) {
+  CReadError error;
+  std::unique_ptr<CByteStream> stream = source_.OpenFile(job.path, job.key, &error, &job.absent);
+  if (stream) {
+    if (CountStream(*stream, job.stats)) return true;
+    error = stream->LastError();
+  }
+  job.error = error.code;
+  job.errorText = std::move(error.text);
+  return false;
 }
 
 // Waits until another thread has stopped counting a file since `leftBefore`

@@ -15,14 +15,18 @@
 #include <vector>
 
 #include "engine/line_stats.h"
+#include "walk/source.h"
 
 // One file on its way through the pipeline.
 struct CFileJob {
   std::string path;  // what is opened, and named in an error message
   std::string name;  // what its statistics block is headed with
+  CEntryKey key;     // what the source finds it by, besides the path
   CLineStats stats;
-  int error = 0;     // the system error code when counting failed
+  int error = 0;          // the system error code when counting failed
+  std::string errorText;  // or, when `error` is 0, the library's message
   bool counted = false;
+  bool absent = false;  // not counted, and passed over without a word
 };
 
 // A counter that threads sleep on until it changes. (std::atomic::wait is
@@ -66,15 +70,16 @@ class CCountPipeline {
   // on the calling thread. An error raised by counting or by `consume`, on
   // any thread, stops the pipeline and is raised again on the walk's thread
   // by the next Count, Then or Drain (Publish may raise it directly, as it
-  // consumes too).
-  CCountPipeline(unsigned threads, std::function<void(CFileJob&)> consume);
+  // consumes too). Files are read from `source`.
+  CCountPipeline(unsigned threads, std::function<void(CFileJob&)> consume,
+                 CSource& source = FileSystemSource());
   // Waits until everything queued has been consumed.
   ~CCountPipeline();
   CCountPipeline(const CCountPipeline&) = delete;
   CCountPipeline& operator=(const CCountPipeline&) = delete;
 
   // Queues the counting of a file.
-  void Count(std::string path, std::string name);
+  void Count(std::string path, std::string name, const CEntryKey& key = {});
   // Queues `action`, to run once everything queued before it has been consumed.
   void Then(std::function<void()> action);
   // Hands everything queued so far to the workers at once.
@@ -101,6 +106,7 @@ class CCountPipeline {
   bool HelpCount();
   void CountStep(std::uint64_t number);
   void CountJob(CFileJob& job);
+  bool ReadFile(CFileJob& job);
   bool WaitForAFileToClose(std::uint64_t leftBefore);
   void ConsumeReadySteps();
   void WaitForConsumed(std::uint64_t target);
@@ -108,6 +114,7 @@ class CCountPipeline {
   void RethrowFailure();
 
   std::function<void(CFileJob&)> consume_;
+  CSource& source_;
   std::size_t ringSize_;
   bool threaded_;
   std::unique_ptr<Step[]> ring_;

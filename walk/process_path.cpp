@@ -1,5 +1,6 @@
 // The walk: a directory's own files first, then each sub-directory,
-// depth-first in listing order, each directory once. Files are counted on
+// depth-first in listing order, each directory once. Listings and files come
+// from a source: the file system, or a git repository. Files are counted on
 // every processor the process may use, and the reporter still receives the
 // events of the run in walk order, each as soon as every file before it is
 // done.
@@ -8,15 +9,17 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "app/console.h"
 #include "platform/platform.h"
-#include "walk/reporter.h"
 #include "walk/count_pipeline.h"
 #include "walk/exclude_list.h"
+#include "walk/reporter.h"
+#include "walk/source.h"
 #include "walk/source_file.h"
 
 namespace {
@@ -38,17 +41,27 @@ struct FileIdentityHash {
 
 class CTreeWalk {
  public:
-  explicit CTreeWalk(CReporter& reporter)
+  CTreeWalk(CReporter& reporter, CSource& source)
       : reporter_(reporter),
+        source_(source),
         pipeline_(CountingThreadCount(),
-                  [this](CFileJob& job) { ShowFile(job); }) {}
+                  [this](CFileJob& job) { ShowFile(job); }, source) {}
 
   // Walks `path` and everything the options ask for below it.
   void Start(const char* path) {
     reporter_.RunStarted(path);
-    platform::FileIdentity id;
-    if (platform::GetFileIdentity(path, &id)) walked_.insert(id);
-    Walk(path, platform::PathIsDirectoryA(path));
+    CSourceEntry root;
+    std::string rootName;
+    if (source_.FindRoot(path, [&](const CSourceEntry& entry) {
+          root = entry;
+          rootName = entry.name;
+        })) {
+      root.name = rootName.c_str();
+      std::optional<platform::FileIdentity> id;
+      if (root.isDirectory && source_.IdentifyDirectory(path, root.key, &id) && id)
+        walked_.insert(*id);
+      Walk(path, root);
+    }
     // Here, not in the pipeline's destructor, an error raised by the last
     // files reaches the caller.
     pipeline_.Drain();
@@ -56,25 +69,29 @@ class CTreeWalk {
   }
 
  private:
-  void Walk(const char* path, bool isDirectory);
+  // A sub-directory to enter, noted while the files were listed, so that a
+  // directory is listed once.
+  struct Subdirectory {
+    std::string path;
+    std::string name;
+    CEntryKey key;
+  };
 
   // The per-level working storage lives on the heap, so a tree nested as
   // deep as paths allow cannot exhaust the stack.
   struct Level {
     std::unique_ptr<char[]> buffer = std::make_unique<char[]>(platform::MAX_PATH);
-    std::unique_ptr<platform::WIN32_FIND_DATAA> data =
-        std::make_unique<platform::WIN32_FIND_DATAA>();
-    // The paths of the sub-directories to enter, noted while the files were
-    // listed, so that a directory is listed once.
-    std::vector<std::string> subdirectories;
+    std::vector<Subdirectory> subdirectories;
   };
 
-  void QueueFilesOf(const char* path, bool isDirectory, Level& level);
+  void Walk(const char* path, const CSourceEntry& entry);
+  void QueueFilesOf(const char* path, const CSourceEntry& entry, Level& level);
   void WalkSubdirectories(Level& level);
   bool JoinEntryPath(char* buffer, const char* path, const char* name);
   void ShowFile(CFileJob& job);
 
   CReporter& reporter_;
+  CSource& source_;
   CRunTotals totals_;
   CLineStats directoryTotals_;  // of the files counted in the directory being shown
   // Every directory walked so far. A directory reached again, through a
@@ -87,68 +104,83 @@ class CTreeWalk {
   CCountPipeline pipeline_;
 };
 
-void CTreeWalk::Walk(const char* path, bool isDirectory) {
+// Walks the directory or the one file `entry` at `path`.
+void CTreeWalk::Walk(const char* path, const CSourceEntry& entry) {
   Level level;
-  QueueFilesOf(path, isDirectory, level);
-  if (isDirectory && (g_console.flags & OPT_SUBDIRS)) WalkSubdirectories(level);
+  QueueFilesOf(path, entry, level);
+  if (entry.isDirectory && (g_console.flags & OPT_SUBDIRS)) WalkSubdirectories(level);
 }
 
-void CTreeWalk::QueueFilesOf(const char* path, bool isDirectory, Level& level) {
+void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root, Level& level) {
   // Whatever is queued is handed over before a listing, which may be slow:
   // files already found are counted, and shown, meanwhile.
   pipeline_.Publish();
-  platform::HANDLE find = platform::INVALID_HANDLE_VALUE;
-  if (isDirectory) {
-    const std::string pattern = JoinWithSeparator(path, "*.*");
-    find = platform::FindFirstFileA(pattern.c_str(), level.data.get());
-    if (find == platform::INVALID_HANDLE_VALUE && platform::OutOfFileHandles()) {
-      // The files being counted hold the descriptors: once they are done,
-      // the listing is tried again, as a run on one thread would list it.
-      pipeline_.Drain();
-      find = platform::FindFirstFileA(pattern.c_str(), level.data.get());
-    }
-    if (find == platform::INVALID_HANDLE_VALUE) return;
-  } else if (!platform::FindFileEntry(path, level.data.get())) {
-    return;
-  }
-  pipeline_.Then([this, heading = std::string(path)] {
-    directoryTotals_ = CLineStats();
-    reporter_.DirectoryStarted(heading);
-  });
+  const bool isDirectory = root.isDirectory;
   const bool noteSubdirectories = isDirectory && (g_console.flags & OPT_SUBDIRS);
-  do {
-    const platform::WIN32_FIND_DATAA& entry = *level.data;
-    if (entry.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) {
+  // The heading is queued with the first entry, as a listing that fails
+  // has none.
+  bool headed = false;
+  auto head = [&] {
+    if (headed) return;
+    headed = true;
+    pipeline_.Then([this, heading = std::string(path)] {
+      directoryTotals_ = CLineStats();
+      reporter_.DirectoryStarted(heading);
+    });
+  };
+  auto visit = [&](const CSourceEntry& entry) {
+    head();
+    if (entry.error) {
+      // An entry without a name stands for the directory itself.
+      std::string named = entry.name[0] ? JoinWithSeparator(path, entry.name) : std::string(path);
+      pipeline_.Then([this, named = std::move(named), error = std::string(entry.error)] {
+        reporter_.FileFailed(named, error);
+      });
+      return;
+    }
+    if (entry.isDirectory) {
       // Directories whose names begin with a dot (".", "..", ".git") are
       // never entered, nor are those an /exclude pattern leaves out. A path
       // that does not fit is reported here, among the files of the directory
       // that lists it.
-      if (noteSubdirectories && entry.cFileName[0] != '.' &&
-          !excludes_.Excludes(entry.cFileName, true) &&
-          JoinEntryPath(level.buffer.get(), path, entry.cFileName))
-        level.subdirectories.emplace_back(level.buffer.get());
-      continue;
+      if (noteSubdirectories && entry.name[0] != '.' && !excludes_.Excludes(entry.name, true) &&
+          JoinEntryPath(level.buffer.get(), path, entry.name))
+        level.subdirectories.push_back({level.buffer.get(), entry.name, entry.key});
+      return;
     }
-    if (!IsSourceFile(entry.cFileName)) continue;
+    if (!IsSourceFile(entry.name)) return;
     if (!isDirectory) {
-      pipeline_.Count(path, entry.cFileName);
-    } else if (!excludes_.Excludes(entry.cFileName, false) &&
-               JoinEntryPath(level.buffer.get(), path, entry.cFileName)) {
-      pipeline_.Count(level.buffer.get(), entry.cFileName);
+      pipeline_.Count(path, entry.name, entry.key);
+    } else if (!excludes_.Excludes(entry.name, false) &&
+               JoinEntryPath(level.buffer.get(), path, entry.name)) {
+      pipeline_.Count(level.buffer.get(), entry.name, entry.key);
     }
-  } while (isDirectory && platform::FindNextFileA(find, level.data.get()));
-  if (isDirectory) platform::FindClose(find);
+  };
+  if (isDirectory) {
+    bool listed = source_.ListDirectory(path, root.key, visit);
+    if (!listed && platform::OutOfFileHandles()) {
+      // The files being counted hold the descriptors: once they are done,
+      // the listing is tried again, as a run on one thread would list it.
+      pipeline_.Drain();
+      listed = source_.ListDirectory(path, root.key, visit);
+    }
+    if (!listed) return;
+  } else {
+    visit(root);
+  }
+  head();  // a listing of no entries at all has one too
   pipeline_.Then([this] { reporter_.DirectoryFinished(directoryTotals_); });
 }
 
 void CTreeWalk::WalkSubdirectories(Level& level) {
-  for (const std::string& subdirectory : level.subdirectories) {
-    platform::FileIdentity id;
-    if (!platform::GetFileIdentity(subdirectory.c_str(), &id)) continue;
-    if (!walked_.insert(id).second) continue;
-    // The patterns follow the walk by name, the last component of the path.
-    excludes_.Enter(subdirectory.c_str() + subdirectory.rfind(platform::kPathSeparator) + 1);
-    Walk(subdirectory.c_str(), true);
+  for (const Subdirectory& subdirectory : level.subdirectories) {
+    std::optional<platform::FileIdentity> id;
+    if (!source_.IdentifyDirectory(subdirectory.path.c_str(), subdirectory.key, &id)) continue;
+    if (id && !walked_.insert(*id).second) continue;
+    // The patterns follow the walk by name.
+    excludes_.Enter(subdirectory.name.c_str());
+    Walk(subdirectory.path.c_str(),
+         CSourceEntry{subdirectory.name.c_str(), true, nullptr, subdirectory.key});
     excludes_.Leave();
   }
 }
@@ -166,7 +198,9 @@ bool CTreeWalk::JoinEntryPath(char* buffer, const char* path, const char* name) 
 
 void CTreeWalk::ShowFile(CFileJob& job) {
   if (!job.counted) {
-    reporter_.FileFailed(job.path, platform::ErrorDescription(job.error));
+    if (job.absent) return;
+    reporter_.FileFailed(job.path, job.error == 0 ? job.errorText
+                                                  : platform::ErrorDescription(job.error));
     return;
   }
   const SourceLanguage language = FindSourceLanguage(job.name.c_str());
@@ -179,7 +213,7 @@ void CTreeWalk::ShowFile(CFileJob& job) {
 
 }  // namespace
 
-void ProcessPath(const char* path, CReporter& reporter) {
-  CTreeWalk walk(reporter);
+void ProcessPath(const char* path, CReporter& reporter, CSource& source) {
+  CTreeWalk walk(reporter, source);
   walk.Start(path);
 }

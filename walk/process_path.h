@@ -2,7 +2,9 @@
 #pragma once
 
 #include "walk/reporter.h"
+#include "walk/source.h"
 
 // Counts every source file at `path` (and below it, with OPT_SUBDIRS),
-// handing the events of the run to `reporter` in walk order.
-void ProcessPath(const char* path, CReporter& reporter);
+// handing the events of the run to `reporter` in walk order. Listings and
+// files come from `source`.
+void ProcessPath(const char* path, CReporter& reporter, CSource& source = FileSystemSource());

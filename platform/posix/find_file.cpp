@@ -42,20 +42,6 @@ unsigned char UpperAscii(unsigned char c) {
   return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-// Orders names as NTFS does (ASCII letters compared as upper case), with the
-// raw bytes deciding between names that differ in case only.
-bool NameLess(const char* a, const char* b) {
-  const auto* x = reinterpret_cast<const unsigned char*>(a);
-  const auto* y = reinterpret_cast<const unsigned char*>(b);
-  for (std::size_t i = 0;; ++i) {
-    unsigned char cx = UpperAscii(x[i]);
-    unsigned char cy = UpperAscii(y[i]);
-    if (cx != cy) return cx < cy;
-    if (x[i] == '\0') break;
-  }
-  return std::strcmp(a, b) < 0;
-}
-
 // Sets `*isDirectory` for a file or a directory, links followed; returns false
 // for anything else (FIFOs, sockets, devices, dangling links), which is never
 // listed because opening it could block or read a device.
@@ -131,7 +117,7 @@ bool ReadDirectory(const std::string& directory, Listing* listing) {
   if (!hasDotDot) listing->Add("..", true);
   std::sort(listing->entries.begin(), listing->entries.end(),
             [listing](const Entry& a, const Entry& b) {
-              return NameLess(listing->Name(a), listing->Name(b));
+              return ListingNameLess(listing->Name(a), listing->Name(b));
             });
   return true;
 }
@@ -161,6 +147,20 @@ void Fill(const Listing& listing, const Entry& entry, WIN32_FIND_DATAA* data) {
 }
 
 }  // namespace
+
+// Orders names as NTFS does (ASCII letters compared as upper case), with the
+// raw bytes deciding between names that differ in case only.
+bool ListingNameLess(const char* a, const char* b) {
+  const auto* x = reinterpret_cast<const unsigned char*>(a);
+  const auto* y = reinterpret_cast<const unsigned char*>(b);
+  for (std::size_t i = 0;; ++i) {
+    unsigned char cx = UpperAscii(x[i]);
+    unsigned char cy = UpperAscii(y[i]);
+    if (cx != cy) return cx < cy;
+    if (x[i] == '\0') break;
+  }
+  return std::strcmp(a, b) < 0;
+}
 
 HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
   if (pattern == nullptr || data == nullptr) {

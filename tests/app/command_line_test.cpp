@@ -86,6 +86,34 @@ TEST_F(CommandLineTest, OptionWordsMatchByCaseInsensitivePrefix) {
   }
 }
 
+TEST_F(CommandLineTest, GitTakesARevisionOrNone) {
+  struct Case {
+    const char* word;
+    bool matched;
+    const char* revision;
+  };
+  const Case cases[] = {
+      {"g", true, ""},
+      {"GI", true, ""},
+      {"git", true, ""},
+      {"git:", true, ""},  // an empty value: the index, as without one
+      {"git:HEAD~3", true, "HEAD~3"},
+      {"g:v6.1:drivers/gpu", true, "v6.1:drivers/gpu"},  // only the first colon splits
+      {"gitx", false, ""},
+  };
+  for (const Case& c : cases) {
+    g_console = CConsole();
+    EXPECT_EQ(g_console.ParseOption(c.word), c.matched) << c.word;
+    EXPECT_EQ(g_console.flags, c.matched ? OPT_GIT : 0u) << c.word;
+    EXPECT_EQ(g_console.gitRevision, c.revision) << c.word;
+  }
+  // The last one given wins.
+  g_console = CConsole();
+  g_console.ParseOption("git:main");
+  g_console.ParseOption("git");
+  EXPECT_EQ(g_console.gitRevision, "");
+}
+
 TEST_F(CommandLineTest, DisplayValueSelectsNormalAfterVerbose) {
   g_console.displayLevel = DISPLAY_VERBOSE;
   for (const char* value : {"n", "NORMAL", "normalize"}) {
@@ -183,6 +211,12 @@ TEST_F(CommandLineTest, AbsolutePathThatIsNoOptionWordIsThePath) {
   g_console = CConsole();
   ASSERT_TRUE(Parse({"/s"}));  // an option word stays an option word
   EXPECT_EQ(g_console.flags, OPT_SUBDIRS);
+  g_console = CConsole();
+  ASSERT_TRUE(Parse({"/git"}));
+  EXPECT_EQ(g_console.flags, OPT_GIT);
+  g_console = CConsole();
+  EXPECT_FALSE(Parse({"/git/"}));
+  EXPECT_EQ(g_console.path, "/git/");
 #endif
 }
 
