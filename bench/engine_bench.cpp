@@ -3,16 +3,19 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/classify_line.h"
@@ -163,16 +166,46 @@ void BM_ClassifyLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ClassifyLine);
 
-// The first `size` bytes of the source, cut after a line feed.
-const std::string& SourcePrefix(std::size_t size) {
-  static std::vector<std::unique_ptr<std::string>> prefixes;
-  for (const auto& prefix : prefixes)
-    if (prefix->size() <= size && size - prefix->size() < 200) return *prefix;
-  const std::string& text = Source();
-  const std::size_t lf = text.rfind('\n', size - 1);
-  prefixes.push_back(std::make_unique<std::string>(text.substr(0, lf + 1)));
-  return *prefixes.back();
+// Up to 4 MB of the C sources under the directory that QUORREL_BENCH_TREE
+// names (the Linux sources, say), one file after the other: real code beside
+// the generated one. Empty when it names none.
+const std::string& TreeSource() {
+  static const std::string text = [] {
+    std::string out;
+    const char* tree = std::getenv("QUORREL_BENCH_TREE");
+    if (tree == nullptr) return out;
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(tree, error), end; !error && it != end;
+         it.increment(error)) {
+      const fs::path& path = it->path();
+      if ((path.extension() == ".c" || path.extension() == ".h") && it->is_regular_file(error))
+        files.push_back(path);
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& path : files) {
+      std::ifstream in(path, std::ios::binary);
+      out.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (!out.empty() && out.back() != '\n') out += '\n';
+      if (out.size() >= (4 << 20)) break;
+    }
+    return out;
+  }();
+  return text;
 }
+
+// The first `size` bytes of `text`, cut after a line feed.
+const std::string& Prefix(const std::string& text, std::size_t size) {
+  static std::vector<std::pair<const std::string*, std::unique_ptr<std::string>>> prefixes;
+  for (const auto& [whole, prefix] : prefixes)
+    if (whole == &text && prefix->size() <= size && size - prefix->size() < 200) return *prefix;
+  const std::size_t lf = text.rfind('\n', std::min(size, text.size()) - 1);
+  prefixes.emplace_back(&text, std::make_unique<std::string>(text.substr(0, lf + 1)));
+  return *prefixes.back().second;
+}
+
+const std::string& SourcePrefix(std::size_t size) { return Prefix(Source(), size); }
 
 // The one pass that finds the line ends of the source and classifies its
 // lines, over a buffer of state.range(0) bytes: one read of the reader
@@ -191,6 +224,37 @@ void BM_ScanLines(benchmark::State& state, ScanLinesFunction scanLines) {
 }
 BENCHMARK_CAPTURE(BM_ScanLines, simd, ScanLines)->Arg(128 << 10)->Arg(4 << 20);
 BENCHMARK_CAPTURE(BM_ScanLines, plain, ScanLinesPlain)->Arg(128 << 10)->Arg(4 << 20);
+
+// The pass and the line end count over the sources of QUORREL_BENCH_TREE.
+void BM_ScanTree(benchmark::State& state, bool countOnly) {
+  if (TreeSource().empty()) {
+    state.SkipWithError("QUORREL_BENCH_TREE names no directory of C sources");
+    return;
+  }
+  const std::string& text = Prefix(TreeSource(), static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    if (countOnly) {
+      std::int64_t lines = 0;
+      const char* p = text.data();
+      const char* const end = p + text.size();
+      while (const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+        ++lines;
+        p = static_cast<const char*>(lf) + 1;
+      }
+      benchmark::DoNotOptimize(lines);
+    } else {
+      CLineStats stats;
+      int inBlockComment = 0;
+      benchmark::DoNotOptimize(
+          ScanLines(text.data(), text.data() + text.size(), inBlockComment, stats));
+      benchmark::DoNotOptimize(stats);
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.SetLabel(countOnly ? "memchr" : ScanLinesTarget());
+}
+BENCHMARK_CAPTURE(BM_ScanTree, simd, false)->Arg(128 << 10)->Arg(4 << 20);
+BENCHMARK_CAPTURE(BM_ScanTree, memchr, true)->Arg(128 << 10)->Arg(4 << 20);
 
 // The baseline of the pass: only counting the line ends of the same buffer,
 // with memchr, as `wc -l` does.
