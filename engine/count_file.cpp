@@ -14,6 +14,7 @@
 namespace {
 
 constexpr std::size_t kChunkSize = 128 * 1024;
+constexpr std::align_val_t kBufferAlignment{4096};
 constexpr char kEndOfText = 0x1A;
 
 }  // namespace
@@ -97,8 +98,15 @@ bool CountStream(CByteStream& stream, CLineStats& stats) {
   const bool sizeKnown = stream.Size(&size);
   if (sizeKnown) stats.bytes = size;
 
-  // Each thread keeps one read buffer for all the files it counts.
-  thread_local std::unique_ptr<char[]> buffer(new char[kChunkSize]);
+  // Each thread keeps one read buffer for all the files it counts. It is
+  // aligned to a page: the kernel copies a read into a misaligned buffer at
+  // half the speed on some processors, which doubled the system time of a
+  // run on AMD Zen 3.
+  struct CAlignedDelete {
+    void operator()(char* p) const { ::operator delete[](p, kBufferAlignment); }
+  };
+  thread_local std::unique_ptr<char[], CAlignedDelete> buffer(
+      static_cast<char*>(::operator new[](kChunkSize, kBufferAlignment)));
   std::int64_t total = 0;
 
   CTextCounter counter(stats);
