@@ -209,19 +209,7 @@ void ClassifyLine(const char* line, std::size_t length, int& inBlockComment, CLi
     }
   }
 
-  stats.lines += 1;
-  stats.characters += static_cast<std::int64_t>(length);
-  if (scan.code) {
-    stats.codeLines += 1;
-    // Only a directive that holds code is counted as one, so that code lines
-    // minus directive lines never falls below zero.
-    if (!startedInBlock && line[0] == '#') stats.directiveLines += 1;
-  } else if (scan.comment) {
-    stats.commentLines += 1;
-  } else if (scan.lineComment || scan.block || startedInBlock) {
-    stats.emptyCommentLines += 1;
-  } else {
-    stats.emptyLines += 1;
-  }
-  inBlockComment = scan.block ? 1 : 0;
+  TallyLine({scan.code, scan.comment, scan.lineComment, scan.block}, startedInBlock,
+            length != 0 && line[0] == '#', static_cast<std::int64_t>(length), inBlockComment,
+            stats);
 }

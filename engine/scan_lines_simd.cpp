@@ -158,19 +158,8 @@ HWY_NOINLINE void ClassifyMarkedLine(const CWindow& w, const unsigned char* base
   CLineScan scan;
   scan.block = startedInBlock;
   RunMarkers(base, first, last, slashes, w.stars & trimmed, scan);
-  stats.lines += 1;
-  stats.characters += last - first + 1;
-  if (scan.code) {
-    stats.codeLines += 1;
-    if (!startedInBlock && base[first] == '#') stats.directiveLines += 1;
-  } else if (scan.comment) {
-    stats.commentLines += 1;
-  } else if (scan.lineComment || scan.block || startedInBlock) {
-    stats.emptyCommentLines += 1;
-  } else {
-    stats.emptyLines += 1;
-  }
-  inBlockComment = scan.block ? 1 : 0;
+  TallyLine({scan.code, scan.comment, scan.lineComment, scan.block}, startedInBlock,
+            base[first] == '#', last - first + 1, inBlockComment, stats);
 }
 
 // The bit just above the run of `bits` that each of `starts` stands in, and
