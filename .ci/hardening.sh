@@ -26,6 +26,7 @@ step_done() {
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp"
 
 # The test suite, program and tests built with both sanitizers.
 cmake --preset sanitize -DQUORREL_WERROR=ON && cmake --build --preset sanitize &&
