@@ -14,7 +14,7 @@
 namespace {
 
 constexpr std::size_t kChunkSize = 128 * 1024;
-constexpr std::align_val_t kBufferAlignment{4096};
+constexpr std::size_t kPageSize = 4096;
 constexpr char kEndOfText = 0x1A;
 
 }  // namespace
@@ -98,22 +98,22 @@ bool CountStream(CByteStream& stream, CLineStats& stats) {
   const bool sizeKnown = stream.Size(&size);
   if (sizeKnown) stats.bytes = size;
 
-  // Each thread keeps one read buffer for all the files it counts. It is
-  // aligned to a page: the kernel copies a read into a misaligned buffer at
+  // Each thread keeps one read buffer for all the files it counts. It starts
+  // at a page boundary: the kernel copies a read into a misaligned buffer at
   // half the speed on some processors, which doubled the system time of a
-  // run on AMD Zen 3.
-  struct CAlignedDelete {
-    void operator()(char* p) const { ::operator delete[](p, kBufferAlignment); }
-  };
-  thread_local std::unique_ptr<char[], CAlignedDelete> buffer(
-      static_cast<char*>(::operator new[](kChunkSize, kBufferAlignment)));
+  // run on AMD Zen 3. (It is aligned by hand: the aligned operator new of
+  // some C++ libraries for Windows frees what it did not allocate.)
+  thread_local const std::unique_ptr<char[]> storage(new char[kChunkSize + kPageSize]);
+  char* const buffer = reinterpret_cast<char*>(
+      (reinterpret_cast<std::uintptr_t>(storage.get()) + kPageSize - 1) &
+      ~std::uintptr_t{kPageSize - 1});
   std::int64_t total = 0;
 
   CTextCounter counter(stats);
   try {
     for (;;) {
       const char* data = nullptr;
-      const std::int64_t got = stream.Read(buffer.get(), kChunkSize, &data);
+      const std::int64_t got = stream.Read(buffer, kChunkSize, &data);
       if (got < 0) return false;
       if (got == 0 || !counter.Feed(data, static_cast<std::size_t>(got))) break;
       // Once the size the stream had when it was opened has been read, the
