@@ -225,6 +225,19 @@ void BM_ScanLines(benchmark::State& state, ScanLinesFunction scanLines) {
 BENCHMARK_CAPTURE(BM_ScanLines, simd, ScanLines)->Arg(128 << 10)->Arg(4 << 20);
 BENCHMARK_CAPTURE(BM_ScanLines, plain, ScanLinesPlain)->Arg(128 << 10)->Arg(4 << 20);
 
+// Counts the line ends of `text` with memchr, as `wc -l` does: the baseline
+// the passes are read against.
+std::int64_t CountLineEnds(const std::string& text) {
+  std::int64_t lines = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+    ++lines;
+    p = static_cast<const char*>(lf) + 1;
+  }
+  return lines;
+}
+
 // The pass and the line end count over the sources of QUORREL_BENCH_TREE.
 void BM_ScanTree(benchmark::State& state, bool countOnly) {
   if (TreeSource().empty()) {
@@ -234,14 +247,7 @@ void BM_ScanTree(benchmark::State& state, bool countOnly) {
   const std::string& text = Prefix(TreeSource(), static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     if (countOnly) {
-      std::int64_t lines = 0;
-      const char* p = text.data();
-      const char* const end = p + text.size();
-      while (const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
-        ++lines;
-        p = static_cast<const char*>(lf) + 1;
-      }
-      benchmark::DoNotOptimize(lines);
+      benchmark::DoNotOptimize(CountLineEnds(text));
     } else {
       CLineStats stats;
       int inBlockComment = 0;
@@ -261,14 +267,7 @@ BENCHMARK_CAPTURE(BM_ScanTree, memchr, true)->Arg(128 << 10)->Arg(4 << 20);
 void BM_CountLineEnds(benchmark::State& state) {
   const std::string& text = SourcePrefix(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    std::int64_t lines = 0;
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
-      ++lines;
-      p = static_cast<const char*>(lf) + 1;
-    }
-    benchmark::DoNotOptimize(lines);
+    benchmark::DoNotOptimize(CountLineEnds(text));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
