@@ -15,15 +15,28 @@
 
 namespace {
 
+// How the test reads the pipe of RunWithPipe.
+struct PipeReader {
+  bool closed = false;           // closed before the child starts
+  bool nonBlockingWriter = false;
+  // A slow reader keeps the pipe full: it pauses after each read until it
+  // has this many bytes.
+  std::size_t slowUntil = 0;
+  useconds_t pause = 0;
+};
+
 // Runs `body` in a child process whose descriptor `fd` is the write end of a
 // pipe; returns what the child wrote there and its wait status.
-std::string RunWithPipe(int fd, bool closeReader, void (*body)(), int* status) {
+std::string RunWithPipe(int fd, const PipeReader& reader, void (*body)(), int* status) {
   int pipeFds[2];
   EXPECT_EQ(pipe(pipeFds), 0);
-  if (closeReader) close(pipeFds[0]);
+  if (reader.nonBlockingWriter) {
+    EXPECT_EQ(fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK), 0);
+  }
+  if (reader.closed) close(pipeFds[0]);
   pid_t pid = fork();
   if (pid == 0) {
-    if (!closeReader) close(pipeFds[0]);
+    if (!reader.closed) close(pipeFds[0]);
     dup2(pipeFds[1], fd);
     close(pipeFds[1]);
     body();
@@ -31,10 +44,13 @@ std::string RunWithPipe(int fd, bool closeReader, void (*body)(), int* status) {
   }
   close(pipeFds[1]);
   std::string out;
-  if (!closeReader) {
-    char buffer[65536];
+  if (!reader.closed) {
+    char buffer[4096];
     ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) out.append(buffer, n);
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+      out.append(buffer, n);
+      if (out.size() < reader.slowUntil) usleep(reader.pause);
+    }
     close(pipeFds[0]);
   }
   waitpid(pid, status, 0);
@@ -50,7 +66,7 @@ std::string BigText() {
 TEST(WriteStdout, WritesEveryByteThroughAPipe) {
   int status = 0;
   std::string out = RunWithPipe(
-      STDOUT_FILENO, false,
+      STDOUT_FILENO, PipeReader{},
       [] {
         platform::InitStandardStreams();
         std::string text = BigText();
@@ -73,30 +89,15 @@ void StartInterruptions() {
 
 TEST(WriteStdout, GoesOnAfterInterruptedAndPartialWrites) {
   int status = 0;
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(pipeFds[0]);
-    dup2(pipeFds[1], STDOUT_FILENO);
-    close(pipeFds[1]);
-    StartInterruptions();
-    std::string text = BigText();
-    platform::WriteStdout(text.data(), text.size());
-    _exit(0);
-  }
-  close(pipeFds[1]);
   // A slow reader keeps the pipe full, so the signals land inside write().
-  std::string out;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-    out.append(buffer, static_cast<std::size_t>(n));
-    if (out.size() < 512 * 1024) usleep(100);
-  }
-  close(pipeFds[0]);
-  waitpid(pid, &status, 0);
+  std::string out = RunWithPipe(
+      STDOUT_FILENO, PipeReader{.slowUntil = 512 * 1024, .pause = 100},
+      [] {
+        StartInterruptions();
+        std::string text = BigText();
+        platform::WriteStdout(text.data(), text.size());
+      },
+      &status);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_TRUE(out == BigText()) << out.size() << " bytes of " << BigText().size();
 }
@@ -105,31 +106,15 @@ TEST(WriteStdout, GoesOnAfterInterruptedAndPartialWrites) {
 // the writer waits for room and every byte arrives.
 TEST(WriteStdout, WaitsForRoomInANonBlockingPipe) {
   int status = 0;
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  ASSERT_EQ(fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(pipeFds[0]);
-    dup2(pipeFds[1], STDOUT_FILENO);
-    close(pipeFds[1]);
-    platform::InitStandardStreams();
-    std::string text = BigText();
-    for (std::size_t at = 0; at < text.size(); at += 1000)
-      platform::WriteStdout(text.data() + at, std::min<std::size_t>(1000, text.size() - at));
-    _exit(0);
-  }
-  close(pipeFds[1]);
-  std::string out;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-    out.append(buffer, static_cast<std::size_t>(n));
-    if (out.size() < 256 * 1024) usleep(200);
-  }
-  close(pipeFds[0]);
-  waitpid(pid, &status, 0);
+  std::string out = RunWithPipe(
+      STDOUT_FILENO, PipeReader{.nonBlockingWriter = true, .slowUntil = 256 * 1024, .pause = 200},
+      [] {
+        platform::InitStandardStreams();
+        std::string text = BigText();
+        for (std::size_t at = 0; at < text.size(); at += 1000)
+          platform::WriteStdout(text.data() + at, std::min<std::size_t>(1000, text.size() - at));
+      },
+      &status);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_TRUE(out == BigText()) << out.size() << " bytes of " << BigText().size();
 }
@@ -137,7 +122,7 @@ TEST(WriteStdout, WaitsForRoomInANonBlockingPipe) {
 TEST(WriteStderr, WritesToTheErrorStream) {
   int status = 0;
   std::string err = RunWithPipe(
-      STDERR_FILENO, false, [] { platform::WriteStderr("\nx.c: Permission denied\n", 24); },
+      STDERR_FILENO, PipeReader{}, [] { platform::WriteStderr("\nx.c: Permission denied\n", 24); },
       &status);
   EXPECT_EQ(err, "\nx.c: Permission denied\n");
 }
@@ -145,7 +130,7 @@ TEST(WriteStderr, WritesToTheErrorStream) {
 TEST(WriteStdout, AClosedPipeDoesNotEndTheRun) {
   int status = 0;
   RunWithPipe(
-      STDOUT_FILENO, true,
+      STDOUT_FILENO, PipeReader{.closed = true},
       [] {
         platform::InitStandardStreams();
         std::string text = BigText();
@@ -161,7 +146,7 @@ TEST(WriteStdout, AClosedPipeDoesNotEndTheRun) {
 TEST(WriteStdout, AClosedDescriptorIsIgnored) {
   int status = 0;
   RunWithPipe(
-      STDOUT_FILENO, false,
+      STDOUT_FILENO, PipeReader{},
       [] {
         close(STDOUT_FILENO);
         platform::WriteStdout("lost", 4);
