@@ -2,10 +2,10 @@
 #include "walk/csv_reporter.h"
 
 #include <algorithm>
-#include <cinttypes>
+#include <string>
 
-#include "app/string_format.h"
 #include "walk/file_error.h"
+#include "walk/stat_fields.h"
 #include "walk/utf8.h"
 
 // RFC 4180 ends every record with CR LF.
@@ -29,19 +29,17 @@ std::string QuoteCsvField(const std::string& field) {
 }
 
 void CCsvReporter::RunStarted(const std::string& /*path*/) {
-  out_.Append("path,language,bytes,characters,lines,code,directives,comments,emptyComments,empty");
-  out_.Append(kRecordEnd);
+  std::string header = "path,language";
+  for (const CStatField& field : kStatFields) header += std::string(",") + field.name;
+  out_.Append(header + kRecordEnd);
 }
 
 void CCsvReporter::FileCounted(const std::string& path, const std::string& /*name*/,
                                SourceLanguage language, const CLineStats& stats) {
   out_.Append(QuoteCsvField(MakeDocumentName(path).text));
-  out_.Append(StringFormat(",%s,%" PRId64 ",%" PRId64 ",%" PRId64 ",%" PRId64 ",%" PRId64
-                           ",%" PRId64 ",%" PRId64 ",%" PRId64 "%s",
-                           kLanguageNames[language], stats.bytes, stats.characters, stats.lines,
-                           stats.codeLines - stats.directiveLines, stats.directiveLines,
-                           stats.commentLines, stats.emptyCommentLines, stats.emptyLines,
-                           kRecordEnd));
+  std::string row = std::string(",") + kLanguageNames[language];
+  for (const CStatField& field : kStatFields) row += "," + std::to_string(field.value(stats));
+  out_.Append(row + kRecordEnd);
 }
 
 void CCsvReporter::FileFailed(const std::string& path, const std::string& message) {

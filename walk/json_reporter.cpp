@@ -5,6 +5,7 @@
 
 #include "walk/file_error.h"
 #include "walk/output_buffer.h"
+#include "walk/stat_fields.h"
 #include "walk/utf8.h"
 
 struct CJsonReporter::CDocument {
@@ -27,22 +28,10 @@ struct CJsonReporter::CDocument {
   }
   // Writes the eight numbers of a statistics block.
   void Stats(const CLineStats& stats) {
-    Key("bytes");
-    writer.Int64(stats.bytes);
-    Key("characters");
-    writer.Int64(stats.characters);
-    Key("lines");
-    writer.Int64(stats.lines);
-    Key("code");
-    writer.Int64(stats.codeLines - stats.directiveLines);
-    Key("directives");
-    writer.Int64(stats.directiveLines);
-    Key("comments");
-    writer.Int64(stats.commentLines);
-    Key("emptyComments");
-    writer.Int64(stats.emptyCommentLines);
-    Key("empty");
-    writer.Int64(stats.emptyLines);
+    for (const CStatField& field : kStatFields) {
+      Key(field.name);
+      writer.Int64(field.value(stats));
+    }
   }
   void CountedStats(const CLineStats& stats) {
     writer.StartObject();
