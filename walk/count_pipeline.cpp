@@ -87,11 +87,13 @@ CCountPipeline::Step& CCountPipeline::NextFreeStep() {
   return ring_[queued_ % ringSize_];
 }
 
-void CCountPipeline::Count(std::string path, std::string name, const CEntryKey& key) {
+void CCountPipeline::Count(std::string path, std::string name, const CEntryKey& key,
+                           SourceLanguage language) {
   Step& step = NextFreeStep();
   step.job.path = std::move(path);
   step.job.name = std::move(name);
   step.job.key = key;
+  step.job.language = language;
   step.fileNumber.store(queued_, std::memory_order_release);
   if (!threaded_) {
     // One thread: count at once, so output follows each file directly.

@@ -16,12 +16,14 @@
 
 #include "engine/line_stats.h"
 #include "walk/source.h"
+#include "walk/source_file.h"
 
 // One file on its way through the pipeline.
 struct CFileJob {
   std::string path;  // what is opened, and named in an error message
   std::string name;  // what its statistics block is headed with
   CEntryKey key;     // what the source finds it by, besides the path
+  SourceLanguage language = LANGUAGE_NONE;  // what its extension makes it
   CLineStats stats;
   int error = 0;          // the system error code when counting failed
   std::string errorText;  // or, when `error` is 0, the library's message
@@ -79,7 +81,8 @@ class CCountPipeline {
   CCountPipeline& operator=(const CCountPipeline&) = delete;
 
   // Queues the counting of a file.
-  void Count(std::string path, std::string name, const CEntryKey& key = {});
+  void Count(std::string path, std::string name, const CEntryKey& key = {},
+             SourceLanguage language = LANGUAGE_NONE);
   // Queues `action`, to run once everything queued before it has been consumed.
   void Then(std::function<void()> action);
   // Hands everything queued so far to the workers at once.

@@ -148,12 +148,13 @@ void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root, Level& 
         level.subdirectories.push_back({level.buffer.get(), entry.name, entry.key});
       return;
     }
-    if (!IsSourceFile(entry.name)) return;
+    const SourceLanguage language = FindSourceLanguage(entry.name);
+    if (language == LANGUAGE_NONE) return;
     if (!isDirectory) {
-      pipeline_.Count(path, entry.name, entry.key);
+      pipeline_.Count(path, entry.name, entry.key, language);
     } else if (!excludes_.Excludes(entry.name, false) &&
                JoinEntryPath(level.buffer.get(), path, entry.name)) {
-      pipeline_.Count(level.buffer.get(), entry.name, entry.key);
+      pipeline_.Count(level.buffer.get(), entry.name, entry.key, language);
     }
   };
   if (isDirectory) {
@@ -203,12 +204,12 @@ void CTreeWalk::ShowFile(CFileJob& job) {
                                                   : platform::ErrorDescription(job.error));
     return;
   }
-  const SourceLanguage language = FindSourceLanguage(job.name.c_str());
-  for (CLineStats* total : {&directoryTotals_, &totals_.summary, &totals_.languages[language]}) {
+  for (CLineStats* total :
+       {&directoryTotals_, &totals_.summary, &totals_.languages[job.language]}) {
     ++total->files;
     AddStats(*total, job.stats);
   }
-  reporter_.FileCounted(job.path, job.name, language, job.stats);
+  reporter_.FileCounted(job.path, job.name, job.language, job.stats);
 }
 
 }  // namespace
