@@ -184,6 +184,11 @@ void CCountPipeline::CountStep(std::uint64_t number) {
 }
 
 void CCountPipeline::CountJob(CFileJob& job) {
+  // On one thread no other file is ever open to wait for.
+  if (!threaded_) {
+    job.counted = ReadFile(job);
+    return;
+  }
   for (;;) {
     const std::uint64_t leftBefore = filesLeft_.load();
     filesOpen_.fetch_add(1);
