@@ -19,5 +19,11 @@ struct CLineStats {
   bool operator==(const CLineStats&) const = default;
 };
 
+// Returns the lines of code as they are shown: the code lines that are not
+// directive lines.
+inline std::int64_t LinesOfCode(const CLineStats& stats) {
+  return stats.codeLines - stats.directiveLines;
+}
+
 // Adds every counter of `part` but `files` into `total`; returns `total`.
 CLineStats& AddStats(CLineStats& total, const CLineStats& part);

@@ -42,7 +42,7 @@ std::string FormatStats(const char* name, const CLineStats& stats) {
       "-----------------------------------------------\n"
       "\n",
       FormatSize(stats.bytes).c_str(), FormatSize(stats.characters).c_str(),
-      FormatCount(stats.codeLines - stats.directiveLines, width).c_str(),
+      FormatCount(LinesOfCode(stats), width).c_str(),
       FormatCount(stats.directiveLines, width).c_str(), FormatCount(stats.emptyLines, width).c_str(),
       FormatCount(stats.commentLines, width).c_str(),
       FormatCount(stats.emptyCommentLines, width).c_str(), FormatCount(stats.lines, width).c_str());
@@ -56,7 +56,7 @@ std::string FormatLanguageTable(const CLineStats* languages) {
   };
   static constexpr Column kColumns[] = {
       {"Files", [](const CLineStats& s) { return s.files; }},
-      {"Code", [](const CLineStats& s) { return s.codeLines - s.directiveLines; }},
+      {"Code", LinesOfCode},
       {"Directives", [](const CLineStats& s) { return s.directiveLines; }},
       {"Comments", [](const CLineStats& s) { return s.commentLines; }},
       {"Empty comments", [](const CLineStats& s) { return s.emptyCommentLines; }},

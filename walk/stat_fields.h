@@ -17,7 +17,7 @@ inline constexpr CStatField kStatFields[] = {
     {"bytes", [](const CLineStats& s) { return s.bytes; }},
     {"characters", [](const CLineStats& s) { return s.characters; }},
     {"lines", [](const CLineStats& s) { return s.lines; }},
-    {"code", [](const CLineStats& s) { return s.codeLines - s.directiveLines; }},
+    {"code", LinesOfCode},
     {"directives", [](const CLineStats& s) { return s.directiveLines; }},
     {"comments", [](const CLineStats& s) { return s.commentLines; }},
     {"emptyComments", [](const CLineStats& s) { return s.emptyCommentLines; }},
