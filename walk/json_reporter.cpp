@@ -16,27 +16,28 @@ struct CJsonReporter::CDocument {
   void String(const std::string& text) {
     writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
   }
+  // Writes the member `key` with a string or a number.
+  void Member(const char* key, const std::string& text) {
+    Key(key);
+    String(text);
+  }
+  void Member(const char* key, std::int64_t number) {
+    Key(key);
+    writer.Int64(number);
+  }
   // Writes "path" and, for a path or name that is not UTF-8, "pathBytes".
   void Path(const std::string& path, bool nameReplaced = false) {
     const CDocumentName name = MakeDocumentName(path);
-    Key("path");
-    String(name.text);
-    if (name.replaced || nameReplaced) {
-      Key("pathBytes");
-      String(EncodeBase64(path));
-    }
+    Member("path", name.text);
+    if (name.replaced || nameReplaced) Member("pathBytes", EncodeBase64(path));
   }
   // Writes the eight numbers of a statistics block.
   void Stats(const CLineStats& stats) {
-    for (const CStatField& field : kStatFields) {
-      Key(field.name);
-      writer.Int64(field.value(stats));
-    }
+    for (const CStatField& field : kStatFields) Member(field.name, field.value(stats));
   }
   void CountedStats(const CLineStats& stats) {
     writer.StartObject();
-    Key("files");
-    writer.Int64(stats.files);
+    Member("files", stats.files);
     Stats(stats);
     writer.EndObject();
   }
@@ -48,8 +49,7 @@ CJsonReporter::~CJsonReporter() = default;
 void CJsonReporter::RunStarted(const std::string& path) {
   CDocument& d = *document_;
   d.writer.StartObject();
-  d.Key("version");
-  d.String(QUORREL_VERSION_TEXT);
+  d.Member("version", QUORREL_VERSION_TEXT);
   d.Path(path);
   d.Key("directories");
   d.writer.StartArray();
@@ -68,11 +68,9 @@ void CJsonReporter::FileCounted(const std::string& path, const std::string& name
   CDocument& d = *document_;
   const CDocumentName shownName = MakeDocumentName(name);
   d.writer.StartObject();
-  d.Key("name");
-  d.String(shownName.text);
+  d.Member("name", shownName.text);
   d.Path(path, shownName.replaced);
-  d.Key("language");
-  d.String(kLanguageNames[language]);
+  d.Member("language", kLanguageNames[language]);
   d.Stats(stats);
   d.writer.EndObject();
 }
@@ -90,14 +88,12 @@ void CJsonReporter::DirectoryFinished(const CLineStats& totals) {
   for (const CError& error : errors_) {
     d.writer.StartObject();
     d.Path(error.path);
-    d.Key("message");
-    d.String(MakeDocumentName(error.message).text);
+    d.Member("message", MakeDocumentName(error.message).text);
     d.writer.EndObject();
   }
   d.writer.EndArray();
   errors_.clear();
-  d.Key("count");
-  d.writer.Int64(totals.files);
+  d.Member("count", totals.files);
   d.Key("totals");
   d.writer.StartObject();
   d.Stats(totals);
