@@ -24,6 +24,17 @@ CEntryKey RangeKey(std::size_t begin, std::size_t end, std::size_t prefix) {
   return key;
 }
 
+// A file or submodule the index tracks.
+struct CTrackedPath {
+  const char* path;
+  bool submodule;
+};
+
+// Orders tracked paths as git sorts them, by their bytes.
+bool PathBefore(const CTrackedPath& tracked, const char* path) {
+  return std::strcmp(tracked.path, path) < 0;
+}
+
 class CGitIndexSource : public CSource {
  public:
   bool Open(const std::string& path, std::string* error) {
@@ -53,14 +64,13 @@ class CGitIndexSource : public CSource {
     CSourceEntry root;
     if (repository_.walksDirectory()) {
       root.isDirectory = true;
-      root.key = relative.empty() ? RangeKey(0, paths_.size(), 0) : Below(relative);
+      root.key = relative.empty() ? RangeKey(0, tracked_.size(), 0) : Below(relative);
       visit(root);
       return true;
     }
     // A file is walked when the index tracks it as a file.
-    auto at = std::lower_bound(paths_.begin(), paths_.end(), relative.c_str(),
-                               [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
-    if (at == paths_.end() || relative != *at || submodules_[at - paths_.begin()]) return false;
+    auto at = std::lower_bound(tracked_.begin(), tracked_.end(), relative.c_str(), PathBefore);
+    if (at == tracked_.end() || relative != at->path || at->submodule) return false;
     const std::size_t slash = relative.rfind('/');
     const std::string name = relative.substr(slash == std::string::npos ? 0 : slash + 1);
     root.name = name.c_str();
@@ -77,7 +87,7 @@ class CGitIndexSource : public CSource {
     const std::size_t prefix = key.words[2];
     CGitListing listing;
     for (std::size_t i = key.words[0]; i < end;) {
-      const char* rest = paths_[i] + prefix;
+      const char* rest = tracked_[i].path + prefix;
       const char* slash = std::strchr(rest, '/');
       const std::size_t length = slash ? static_cast<std::size_t>(slash - rest) : std::strlen(rest);
       if (IsBadEntryName(rest, length)) {
@@ -89,13 +99,13 @@ class CGitIndexSource : public CSource {
       if (slash == nullptr) {
         // A submodule is an empty directory here, as in a fresh clone: it
         // is not followed.
-        listing.Add(rest, length, submodules_[i], RangeKey(0, 0, 0));
+        listing.Add(rest, length, tracked_[i].submodule, RangeKey(0, 0, 0));
         ++i;
         continue;
       }
       // Every path of the sub-directory follows, as the paths are sorted.
       std::size_t next = i + 1;
-      while (next < end && std::strncmp(paths_[next] + prefix, rest, length + 1) == 0) ++next;
+      while (next < end && std::strncmp(tracked_[next].path + prefix, rest, length + 1) == 0) ++next;
       listing.Add(rest, length, true, RangeKey(i, next, prefix + length + 1));
       i = next;
     }
@@ -124,52 +134,37 @@ class CGitIndexSource : public CSource {
   // by their bytes; symbolic links are left out, as they are not followed.
   void NoteTrackedPaths() {
     const std::size_t count = index_.size();
-    paths_.reserve(count);
-    submodules_.reserve(count);
+    tracked_.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint32_t mode = index_.mode(i);
       const bool submodule = mode == GIT_FILEMODE_COMMIT;
       if (!submodule && mode != GIT_FILEMODE_BLOB && mode != GIT_FILEMODE_BLOB_EXECUTABLE) continue;
       // A path in conflict has an entry for each side.
       const char* path = index_.path(i);
-      if (!paths_.empty() && std::strcmp(paths_.back(), path) == 0) continue;
-      paths_.push_back(path);
-      submodules_.push_back(submodule);
+      if (!tracked_.empty() && std::strcmp(tracked_.back().path, path) == 0) continue;
+      tracked_.push_back({path, submodule});
     }
-    auto less = [](const char* a, const char* b) { return std::strcmp(a, b) < 0; };
-    if (!std::is_sorted(paths_.begin(), paths_.end(), less)) {
-      // git sorts by the bytes of the paths, but a damaged index need not be.
-      std::vector<std::size_t> order(paths_.size());
-      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-      std::sort(order.begin(), order.end(),
-                [this](std::size_t a, std::size_t b) { return std::strcmp(paths_[a], paths_[b]) < 0; });
-      std::vector<const char*> paths;
-      std::vector<bool> submodules;
-      for (std::size_t i : order) {
-        paths.push_back(paths_[i]);
-        submodules.push_back(submodules_[i]);
-      }
-      paths_.swap(paths);
-      submodules_.swap(submodules);
-    }
+    // git sorts by the bytes of the paths, but a damaged index need not be.
+    auto less = [](const CTrackedPath& a, const CTrackedPath& b) { return PathBefore(a, b.path); };
+    if (!std::is_sorted(tracked_.begin(), tracked_.end(), less))
+      std::stable_sort(tracked_.begin(), tracked_.end(), less);
   }
 
   // Returns the key of the entries below the directory `relative`.
   CEntryKey Below(const std::string& relative) const {
     const std::string prefix = relative + "/";
-    auto less = [](const char* a, const char* b) { return std::strcmp(a, b) < 0; };
-    auto begin = std::lower_bound(paths_.begin(), paths_.end(), prefix.c_str(), less);
+    auto begin = std::lower_bound(tracked_.begin(), tracked_.end(), prefix.c_str(), PathBefore);
     auto end = begin;
-    while (end != paths_.end() && std::strncmp(*end, prefix.c_str(), prefix.size()) == 0) ++end;
-    return RangeKey(static_cast<std::size_t>(begin - paths_.begin()),
-                    static_cast<std::size_t>(end - paths_.begin()), prefix.size());
+    while (end != tracked_.end() && std::strncmp(end->path, prefix.c_str(), prefix.size()) == 0)
+      ++end;
+    return RangeKey(static_cast<std::size_t>(begin - tracked_.begin()),
+                    static_cast<std::size_t>(end - tracked_.begin()), prefix.size());
   }
 
   CGitRepository repository_;
   CGitIndexFile index_;
-  // Into the paths of `index_`.
-  std::vector<const char*> paths_;
-  std::vector<bool> submodules_;
+  // Into the paths of `index_`, sorted by their bytes.
+  std::vector<CTrackedPath> tracked_;
 };
 
 }  // namespace
