@@ -94,15 +94,11 @@ cmake --preset fuzz -DQUORREL_WERROR=ON && cmake --build --preset fuzz
 runs=build/fuzz/runs
 for target in count_text classify_line command_line exclude_pattern; do
   dictionary=fuzz/c_family.dict
+  case "$target" in command_line | exclude_pattern) dictionary=fuzz/command_line.dict ;; esac
   quiet=()
-  if [ "$target" = exclude_pattern ]; then
-    dictionary=fuzz/command_line.dict
-  elif [ "$target" = command_line ]; then
-    dictionary=fuzz/command_line.dict
-    # The command line names dropped words on standard error for every input;
-    # libFuzzer and the sanitizers keep a copy of it for their own reports.
-    quiet=(-close_fd_mask=2)
-  fi
+  # The command line names dropped words on standard error for every input;
+  # libFuzzer and the sanitizers keep a copy of it for their own reports.
+  [ "$target" = command_line ] && quiet=(-close_fd_mask=2)
   mkdir -p "$runs/$target" "$runs/findings"
   echo "== fuzz_$target for ${fuzz_seconds}s"
   "build/fuzz/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=10 -max_len=8192 \
