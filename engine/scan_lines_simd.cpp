@@ -89,19 +89,11 @@ inline bool AnyCounted(const unsigned char* base, unsigned from, unsigned to) {
   return false;
 }
 
-// What a line holds, as far as its class goes.
-struct CLineScan {
-  bool code = false;
-  bool comment = false;
-  bool lineComment = false;
-  bool block;
-};
-
 // Runs the rules over the trimmed line [first, last] of a line without
 // double quotes, where only the comment markers matter: it goes from marker
 // to marker. `slashes` and `stars` are the line's.
 inline void RunMarkers(const unsigned char* base, unsigned first, unsigned last,
-                       std::uint64_t slashes, std::uint64_t stars, CLineScan& scan) {
+                       std::uint64_t slashes, std::uint64_t stars, CLineFindings& scan) {
   // Pairs on the line, by the bit of their first byte.
   const std::uint64_t opens = slashes & (stars >> 1);
   const std::uint64_t closes = stars & (slashes >> 1);
@@ -109,7 +101,7 @@ inline void RunMarkers(const unsigned char* base, unsigned first, unsigned last,
   const unsigned end = last + 1;
   unsigned at = first;
   while (at < end) {
-    if (!scan.block) {
+    if (!scan.blockAtEnd) {
       const std::uint64_t next = (opens | lineComments) & From(at);
       const unsigned i = next == 0 ? end : LowestBit(next);
       scan.code = scan.code || AnyCounted(base, at, i);
@@ -119,14 +111,14 @@ inline void RunMarkers(const unsigned char* base, unsigned first, unsigned last,
         scan.comment = scan.comment || AnyCounted(base, i + 2, end);
         return;
       }
-      scan.block = true;
+      scan.blockAtEnd = true;
       at = i + 2;
     } else {
       const std::uint64_t next = closes & From(at);
       const unsigned i = next == 0 ? end : LowestBit(next);
       scan.comment = scan.comment || AnyCounted(base, at, i);
       if (next == 0) return;
-      scan.block = false;
+      scan.blockAtEnd = false;
       at = i + 2;
     }
   }
@@ -155,11 +147,10 @@ HWY_NOINLINE void ClassifyMarkedLine(const CWindow& w, const unsigned char* base
     return;
   }
   const bool startedInBlock = inBlockComment != 0;
-  CLineScan scan;
-  scan.block = startedInBlock;
+  CLineFindings scan;
+  scan.blockAtEnd = startedInBlock;
   RunMarkers(base, first, last, slashes, w.stars & trimmed, scan);
-  TallyLine({scan.code, scan.comment, scan.lineComment, scan.block}, startedInBlock,
-            base[first] == '#', last - first + 1, inBlockComment, stats);
+  TallyLine(scan, startedInBlock, base[first] == '#', last - first + 1, inBlockComment, stats);
 }
 
 // The bit just above the run of `bits` that each of `starts` stands in, and
