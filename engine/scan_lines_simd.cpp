@@ -235,7 +235,6 @@ inline void CountMarkedLine(const CWindow& w, const unsigned char* base, unsigne
 // starts and ends, and whether it holds a byte that could change its class
 // from the plain one of its start.
 struct CLongLine {
-  const unsigned char* line = nullptr;
   const unsigned char* first = nullptr;
   const unsigned char* last = nullptr;
   bool marked = false;
@@ -356,7 +355,6 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
     const CWindow w = FindBytes(base);
     if (w.lineEnds == 0) {
       CLongLine longLine;
-      longLine.line = base;
       AddToLongLine(longLine, w, base, 0, 64, block);
       const unsigned char* at = base + 64;
       unsigned limit = 64;
