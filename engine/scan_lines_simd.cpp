@@ -134,10 +134,8 @@ HWY_NOINLINE void ClassifyMarkedLine(const CWindow& w, const unsigned char* base
       AnyCounted(base, first, LowestBit(slashes))) {
     // A counted byte before the first slash makes a code line, and with no
     // slash-star the line leaves no comment open.
-    stats.lines += 1;
-    stats.characters += last - first + 1;
-    stats.codeLines += 1;
-    stats.directiveLines += base[first] == '#';
+    TallyLine({true, false, false, false}, false, base[first] == '#', last - first + 1,
+              inBlockComment, stats);
     return;
   }
   if (std::memchr(base + first, '"', last - first + 1) != nullptr) {
@@ -259,10 +257,9 @@ inline void AddToLongLine(CLongLine& line, const CWindow& w, const unsigned char
 
 // Classifies the long line once its line feed is found.
 HWY_NOINLINE void ClassifyLongLine(const CLongLine& line, int& inBlockComment, CLineStats& stats) {
+  const bool inBlock = inBlockComment != 0;
   if (line.first == nullptr) {
-    stats.lines += 1;
-    stats.emptyCommentLines += inBlockComment;
-    stats.emptyLines += 1 - inBlockComment;
+    TallyLine({false, false, false, inBlock}, inBlock, false, 0, inBlockComment, stats);
     return;
   }
   const auto length = static_cast<unsigned>(line.last - line.first + 1);
@@ -270,17 +267,10 @@ HWY_NOINLINE void ClassifyLongLine(const CLongLine& line, int& inBlockComment, C
     ClassifyLine(reinterpret_cast<const char*>(line.first), length, inBlockComment, stats);
     return;
   }
-  stats.lines += 1;
-  stats.characters += length;
+  // No marker: its counted bytes are code, or comment inside a block.
   const bool counted = AnyCounted(line.first, 0, length);
-  if (inBlockComment) {
-    stats.commentLines += counted;
-    stats.emptyCommentLines += !counted;
-  } else {
-    stats.codeLines += counted;
-    stats.emptyLines += !counted;
-    stats.directiveLines += counted && *line.first == '#';
-  }
+  TallyLine({counted && !inBlock, counted && inBlock, false, inBlock}, inBlock,
+            *line.first == '#', length, inBlockComment, stats);
 }
 
 }  // namespace quorrel_scan
