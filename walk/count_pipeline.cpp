@@ -271,6 +271,12 @@ void CCountPipeline::Work() {
 void CCountPipeline::ConsumeReadySteps() {
   for (;;) {
     if (failed_.load() || consuming_.exchange(true)) return;
+    // The turn may have been let go by a thread that failed after the first
+    // look: the step it failed on must not be consumed again.
+    if (failed_.load()) {
+      consuming_.store(false);
+      return;
+    }
     std::uint64_t next = consumed_.load(std::memory_order_relaxed);
     const std::uint64_t published = published_.load(std::memory_order_acquire);
     bool progressed = false;
