@@ -57,9 +57,10 @@ CCountPipeline::CCountPipeline(unsigned threads, std::function<void(CFileJob&)> 
   if (threads <= 1) return;
   // The walk's own thread counts too whenever it would otherwise wait.
   workers_.reserve(threads - 1);
+  sleepers_ = std::make_unique<Sleeper[]>(threads - 1);
   for (unsigned i = 1; i < threads; ++i) {
     try {
-      workers_.emplace_back([this] { Work(); });
+      workers_.emplace_back([this, i] { Work(sleepers_[i - 1]); });
     } catch (const std::system_error&) {
       break;  // a process limit: count with the threads there are
     }
@@ -71,7 +72,7 @@ CCountPipeline::~CCountPipeline() {
   // Leaving because of an error, nothing more is consumed.
   if (std::uncaught_exceptions() == 0 && !failed_.load()) Drain();
   stopping_.store(true);
-  wakeUps_.Raise();
+  for (std::size_t i = 0; i < workers_.size(); ++i) sleepers_[i].wakeUp.Raise();
   for (std::thread& worker : workers_) worker.join();
 }
 
@@ -125,8 +126,23 @@ void CCountPipeline::Publish() {
   published_.store(queued_, std::memory_order_seq_cst);
   // Output steps need no worker: consume them here if they are next.
   ConsumeReadySteps();
-  if (sleepingWorkers_.load(std::memory_order_seq_cst) > 0) {
-    wakeUps_.Raise();
+  WakeOneSleeper();
+}
+
+// Wakes one sleeping worker whose step has been published, if there is one.
+// A worker tells which step it waits for before it looks at `published_`
+// and sleeps, and `published_` is stored before this looks: so either the
+// worker sees the step published, or this sees the worker waiting.
+void CCountPipeline::WakeOneSleeper() {
+  const std::uint64_t published = published_.load(std::memory_order_seq_cst);
+  for (std::size_t i = 0; i < workers_.size(); ++i) {
+    Sleeper& sleeper = sleepers_[i];
+    const std::uint64_t waitingFor = sleeper.waitingFor.load(std::memory_order_seq_cst);
+    std::uint64_t expected = waitingFor;
+    if (waitingFor < published && sleeper.waitingFor.compare_exchange_strong(expected, kNoFile)) {
+      sleeper.wakeUp.Raise();
+      return;
+    }
   }
 }
 
@@ -238,7 +254,7 @@ bool CCountPipeline::WaitForAFileToClose(std::uint64_t leftBefore) {
   return retry;
 }
 
-void CCountPipeline::Work() {
+void CCountPipeline::Work(Sleeper& self) {
   for (;;) {
     std::uint64_t mine = claimed_.fetch_add(1, std::memory_order_relaxed);
     // Wait until the walk has published the step claimed.
@@ -246,14 +262,21 @@ void CCountPipeline::Work() {
       if (published_.load(std::memory_order_acquire) > mine || stopping_.load()) break;
       CpuRelax();
     }
+    bool slept = false;
     for (;;) {
-      const std::uint32_t wakeUps = wakeUps_.Load();
-      if (published_.load(std::memory_order_acquire) > mine) break;
-      if (stopping_.load()) return;
-      sleepingWorkers_.fetch_add(1);
-      if (published_.load() <= mine && !stopping_.load()) wakeUps_.WaitWhile(wakeUps);
-      sleepingWorkers_.fetch_sub(1, std::memory_order_relaxed);
+      const std::uint32_t wakeUps = self.wakeUp.Load();
+      self.waitingFor.store(mine, std::memory_order_seq_cst);
+      if (published_.load(std::memory_order_seq_cst) > mine || stopping_.load()) {
+        self.waitingFor.store(kNoFile, std::memory_order_relaxed);
+        break;
+      }
+      self.wakeUp.WaitWhile(wakeUps);
+      self.waitingFor.store(kNoFile, std::memory_order_relaxed);
+      slept = true;
     }
+    if (stopping_.load() && published_.load() <= mine) return;
+    // Woken, this worker passes the wake-up on.
+    if (slept) WakeOneSleeper();
     try {
       CountStep(mine);
     } catch (...) {

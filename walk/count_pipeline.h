@@ -20,9 +20,9 @@
 
 // One file on its way through the pipeline.
 struct CFileJob {
-  std::string path;  // what is opened, and named in an error message
-  std::string name;  // what its statistics block is headed with
-  CEntryKey key;     // what the source finds it by, besides the path
+  std::string path;                         // what is opened, and named in an error message
+  std::string name;                         // what its statistics block is headed with
+  CEntryKey key;                            // what the source finds it by, besides the path
   SourceLanguage language = LANGUAGE_NONE;  // what its extension makes it
   CLineStats stats;
   int error = 0;          // the system error code when counting failed
@@ -102,10 +102,16 @@ class CCountPipeline {
     std::atomic<std::uint64_t> fileNumber{kNoFile};
   };
   static constexpr std::uint64_t kNoFile = ~std::uint64_t{0};
+  // A worker, as those that wake it see it: the step it sleeps waiting for
+  // (kNoFile while it does not sleep), and its own signal.
+  struct alignas(64) Sleeper {
+    std::atomic<std::uint64_t> waitingFor{kNoFile};
+    CWakeSignal wakeUp;
+  };
 
   Step& NextFreeStep();
   void Queued();
-  void Work();
+  void Work(Sleeper& self);
   bool HelpCount();
   void CountStep(std::uint64_t number);
   void CountJob(CFileJob& job);
@@ -127,11 +133,12 @@ class CCountPipeline {
   std::atomic<std::uint64_t> consumed_{0};   // steps consumed, in order
   std::atomic<bool> consuming_{false};       // one thread consumes at a time
   std::atomic<bool> stopping_{false};
-  // Wake-ups cost system calls, so they are only sent to someone waiting.
-  // Sleeping workers wait for `wakeUps_` to change: it changes with every
-  // publication that finds a sleeper, and when the pipeline stops.
-  std::atomic<unsigned> sleepingWorkers_{0};
-  CWakeSignal wakeUps_;
+  // Wake-ups cost system calls, so they are only sent to a worker whose
+  // step has been published while it slept, and the walk sends one at most:
+  // each worker woken wakes the next, so the walk's own thread, which the
+  // whole run waits for, does not pay for them all.
+  void WakeOneSleeper();
+  std::unique_ptr<Sleeper[]> sleepers_;
   // The walk waits for `consumedSignal_` to change: it changes when steps are
   // consumed while the walk waits, and when a step fails.
   std::atomic<unsigned> waitingForRoom_{0};

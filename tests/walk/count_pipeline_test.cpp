@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_util.h"
@@ -35,7 +37,8 @@ TEST(CountPipelineTest, OrderDoesNotDependOnTheNumberOfThreads) {
   for (int i = 0; i < kFiles; ++i) {
     // Every fifth file is missing; sizes vary so files finish out of order.
     if (i % 5 == 3) continue;
-    WriteFile(dir.Join("f" + std::to_string(i) + ".c"), std::string(static_cast<size_t>(i % 97) * 40, '\n'));
+    WriteFile(dir.Join("f" + std::to_string(i) + ".c"),
+              std::string(static_cast<size_t>(i % 97) * 40, '\n'));
   }
   std::vector<std::string> one = RunPipeline(1, dir, kFiles);
   ASSERT_EQ(one.size(), static_cast<size_t>(kFiles + (kFiles + 6) / 7));
@@ -43,7 +46,28 @@ TEST(CountPipelineTest, OrderDoesNotDependOnTheNumberOfThreads) {
   EXPECT_EQ(one[1], "after 0");
   EXPECT_EQ(one[2], "f1.c:40");
   EXPECT_EQ(one[4], "f3.c:failed");
-  for (unsigned threads : {2u, 8u, 31u}) EXPECT_EQ(RunPipeline(threads, dir, kFiles), one) << threads;
+  for (unsigned threads : {2u, 8u, 31u})
+    EXPECT_EQ(RunPipeline(threads, dir, kFiles), one) << threads;
+}
+
+// Workers that ran out of work sleep; each batch published after a pause
+// must wake every one whose step it holds, or the output would wait for a
+// step that nobody counts.
+TEST(CountPipelineTest, SleepingWorkersAreWokenForEachBatch) {
+  ScopedTempDir dir;
+  WriteFile(dir.Join("a.c"), "a;\nb;\n");
+  std::vector<int> seen;
+  CCountPipeline pipeline(
+      8, [&seen](CFileJob& job) { seen.push_back(static_cast<int>(job.stats.lines)); });
+  int queued = 0;
+  for (int batch = 0; batch < 20; ++batch) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // long enough to fall asleep
+    for (int i = 0; i < 3 + batch * 7; ++i, ++queued) pipeline.Count(dir.Join("a.c"), "a.c");
+    pipeline.Publish();
+    if (batch % 4 == 3) pipeline.Drain();
+  }
+  pipeline.Drain();
+  EXPECT_EQ(seen, std::vector<int>(static_cast<std::size_t>(queued), 2));
 }
 
 TEST(CountPipelineTest, DrainWaitsForEverythingQueued) {
