@@ -15,8 +15,10 @@
 namespace {
 
 // Steps in flight per thread: enough to keep every thread busy while one
-// slow file holds up the output, few enough to bound the memory.
-constexpr std::size_t kStepsPerThread = 64;
+// slow file holds up the output, and the walk running ahead rather than
+// waiting for room (with 64 a run over the Linux sources on 15 cores took a
+// fifth longer), few enough to bound the memory.
+constexpr std::size_t kStepsPerThread = 256;
 // The walk hands work over in batches, so that waking a worker is paid for
 // by several files rather than by each one.
 constexpr std::uint64_t kPublishBatch = 64;

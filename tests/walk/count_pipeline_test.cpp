@@ -33,7 +33,7 @@ std::vector<std::string> RunPipeline(unsigned threads, const ScopedTempDir& dir,
 
 TEST(CountPipelineTest, OrderDoesNotDependOnTheNumberOfThreads) {
   ScopedTempDir dir;
-  const int kFiles = 3000;  // several times the ring of steps for 8 threads
+  const int kFiles = 6000;  // several times the ring of steps for 2 threads, more than for 8
   for (int i = 0; i < kFiles; ++i) {
     // Every fifth file is missing; sizes vary so files finish out of order.
     if (i % 5 == 3) continue;
