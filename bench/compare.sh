@@ -42,8 +42,12 @@ measure() {
   local -A times=() peaks=()
   for i in $(seq "$count"); do
     for name in "$@"; do
-      /usr/bin/time -o "$timing" -f '%e %M' bash -c "${commands[$name]}" >/dev/null 2>&1
-      read -r t peak <"$timing"
+      # GNU time gives the peak; the clock around it gives milliseconds,
+      # where its own figure has hundredths of a second.
+      local start=$EPOCHREALTIME
+      /usr/bin/time -o "$timing" -f '%M' bash -c "${commands[$name]}" >/dev/null 2>&1
+      t=$(awk "BEGIN{printf \"%.3f\", $EPOCHREALTIME - $start}")
+      read -r peak <"$timing"
       times[$name]+="$t "
       [ "$peak" -gt "${peaks[$name]:-0}" ] && peaks[$name]=$peak
     done
