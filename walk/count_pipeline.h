@@ -103,8 +103,10 @@ class CCountPipeline {
   };
   static constexpr std::uint64_t kNoFile = ~std::uint64_t{0};
   // A worker, as those that wake it see it: the step it sleeps waiting for
-  // (kNoFile while it does not sleep), and its own signal.
-  struct alignas(64) Sleeper {
+  // (kNoFile while it does not sleep), and its own signal. (Not aligned to
+  // a cache line: the aligned operator new of some C++ libraries for Windows
+  // frees what it did not allocate. Its signal keeps two apart anyway.)
+  struct Sleeper {
     std::atomic<std::uint64_t> waitingFor{kNoFile};
     CWakeSignal wakeUp;
   };
