@@ -38,17 +38,13 @@ int QuorrelMain(int argc, const char* const* argv) {
   }
   std::unique_ptr<CReporter> reporter = MakeReporter(g_console.format);
   CSource& source = g_console.source ? *g_console.source : FileSystemSource();
-  if (g_console.format == FORMAT_TEXT) {
-    ProcessPath(g_console.path.c_str(), *reporter, source);
-    return 0;
+  // A document is bytes, whatever the system does to text; while it is
+  // written, a terminal on standard error shows how far the run is.
+  std::unique_ptr<CProgressReporter> progress;
+  if (g_console.format != FORMAT_TEXT) {
+    platform::SetBinaryStdout();
+    if (platform::StderrIsTerminal()) progress = std::make_unique<CProgressReporter>(*reporter);
   }
-  // A document is bytes, whatever the system does to text.
-  platform::SetBinaryStdout();
-  if (platform::StderrIsTerminal()) {
-    CProgressReporter progress(*reporter);
-    ProcessPath(g_console.path.c_str(), progress, source);
-  } else {
-    ProcessPath(g_console.path.c_str(), *reporter, source);
-  }
+  ProcessPath(g_console.path.c_str(), progress ? *progress : *reporter, source);
   return 0;
 }
