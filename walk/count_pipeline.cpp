@@ -214,25 +214,21 @@ void CCountPipeline::CountJob(CFileJob& job) {
     filesOpen_.fetch_sub(1);
     filesLeft_.fetch_add(1);
     if (waitingForDescriptor_.load() > 0) descriptorFreed_.Raise();
-    if (job.counted || !platform::IsOutOfFileHandles(job.error)) return;
+    if (job.counted || !platform::IsOutOfFileHandles(job.error.code)) return;
     if (!WaitForAFileToClose(leftBefore)) return;
     job.stats = CLineStats();
-    job.error = 0;
-    job.errorText.clear();
+    job.error = CReadError();
   }
 }
 
 // Counts `job` from the source once. Returns true when it was read to its
 // end; otherwise the job tells why.
 bool CCountPipeline::ReadFile(CFileJob& job) {
-  CReadError error;
-  std::unique_ptr<CByteStream> stream = source_.OpenFile(job.path, job.key, &error, &job.absent);
-  if (stream) {
-    if (CountStream(*stream, job.stats)) return true;
-    error = stream->LastError();
-  }
-  job.error = error.code;
-  job.errorText = std::move(error.text);
+  std::unique_ptr<CByteStream> stream =
+      source_.OpenFile(job.path, job.key, &job.error, &job.absent);
+  if (!stream) return false;
+  if (CountStream(*stream, job.stats)) return true;
+  job.error = stream->LastError();
   return false;
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/byte_stream.h"
 #include "engine/line_stats.h"
 #include "walk/source.h"
 #include "walk/source_file.h"
@@ -25,8 +26,7 @@ struct CFileJob {
   CEntryKey key;                            // what the source finds it by, besides the path
   SourceLanguage language = LANGUAGE_NONE;  // what its extension makes it
   CLineStats stats;
-  int error = 0;          // the system error code when counting failed
-  std::string errorText;  // or, when `error` is 0, the library's message
+  CReadError error;  // why counting failed
   bool counted = false;
   bool absent = false;  // not counted, and passed over without a word
 };

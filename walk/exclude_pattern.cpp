@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "app/ascii.h"
+
 namespace {
 
 bool IsUpper(unsigned c) { return c >= 'A' && c <= 'Z'; }
@@ -320,10 +322,7 @@ bool CExcludePattern::Matches(std::string_view path, std::size_t nameOffset, std
 
 bool CExcludePattern::EqualBytes(std::string_view text, const std::string& literal) const {
   if (!rules_.ignoreCase) return std::memcmp(text.data(), literal.data(), literal.size()) == 0;
-  for (std::size_t i = 0; i < literal.size(); ++i)
-    if (ToLower(static_cast<std::uint8_t>(text[i])) != static_cast<std::uint8_t>(literal[i]))
-      return false;
-  return true;
+  return EqualPrefixNoCase(text.data(), literal.data(), literal.size());
 }
 
 bool CExcludePattern::Contains(std::string_view text, const std::string& literal) const {

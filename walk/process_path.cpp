@@ -44,8 +44,8 @@ class CTreeWalk {
   CTreeWalk(CReporter& reporter, CSource& source)
       : reporter_(reporter),
         source_(source),
-        pipeline_(CountingThreadCount(),
-                  [this](CFileJob& job) { ShowFile(job); }, source) {}
+        pipeline_(
+            CountingThreadCount(), [this](CFileJob& job) { ShowFile(job); }, source) {}
 
   // Walks `path` and everything the options ask for below it.
   void Start(const char* path) {
@@ -200,8 +200,9 @@ bool CTreeWalk::JoinEntryPath(char* buffer, const char* path, const char* name) 
 void CTreeWalk::ShowFile(CFileJob& job) {
   if (!job.counted) {
     if (job.absent) return;
-    reporter_.FileFailed(job.path, job.error == 0 ? job.errorText
-                                                  : platform::ErrorDescription(job.error));
+    reporter_.FileFailed(job.path, job.error.code == 0
+                                       ? job.error.text
+                                       : platform::ErrorDescription(job.error.code));
     return;
   }
   for (CLineStats* total :

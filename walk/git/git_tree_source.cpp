@@ -98,6 +98,30 @@ bool IsEmptyDirectory(const CEntryKey& key) {
   return key.words[0] == 0 && key.words[1] == 0 && key.words[2] == 0;
 }
 
+// How the walk takes a tree entry: a sub-tree as a directory and a blob as
+// a file, each with its object, and a submodule as an empty directory, as
+// git archive writes it. Returns false for a symbolic link, which is not
+// followed.
+bool WalkedAs(const git_tree_entry* entry, bool* isDirectory, CEntryKey* key) {
+  switch (git_tree_entry_filemode(entry)) {
+    case GIT_FILEMODE_TREE:
+      *isDirectory = true;
+      *key = KeyOf(git_tree_entry_id(entry));
+      return true;
+    case GIT_FILEMODE_BLOB:
+    case GIT_FILEMODE_BLOB_EXECUTABLE:
+      *isDirectory = false;
+      *key = KeyOf(git_tree_entry_id(entry));
+      return true;
+    case GIT_FILEMODE_COMMIT:
+      *isDirectory = true;
+      *key = CEntryKey();
+      return true;
+    default:
+      return false;
+  }
+}
+
 constexpr const char* kBadName = "invalid name in the git tree, not followed";
 
 class CGitTreeSource : public CSource {
@@ -147,11 +171,8 @@ class CGitTreeSource : public CSource {
   }
 
   bool ListDirectory(const char*, const CEntryKey& key, const CListingVisitor& visit) override {
+    if (IsEmptyDirectory(key)) return true;
     CGitListing listing;
-    if (IsEmptyDirectory(key)) {
-      listing.Visit(visit);
-      return true;
-    }
     const git_oid id = ObjectOf(key);
     git_tree* tree = nullptr;
     if (git_tree_lookup(&tree, repository_.get(), &id) != 0) {
@@ -170,21 +191,10 @@ class CGitTreeSource : public CSource {
         listing.AddError(name, length, kBadName);
         continue;
       }
-      switch (git_tree_entry_filemode(entry)) {
-        case GIT_FILEMODE_TREE:
-          listing.Add(name, length, true, KeyOf(git_tree_entry_id(entry)));
-          break;
-        case GIT_FILEMODE_BLOB:
-        case GIT_FILEMODE_BLOB_EXECUTABLE:
-          listing.Add(name, length, false, KeyOf(git_tree_entry_id(entry)));
-          break;
-        case GIT_FILEMODE_COMMIT:
-          // A submodule is an empty directory, as git archive writes it.
-          listing.Add(name, length, true, CEntryKey());
-          break;
-        default:
-          break;  // symbolic links are not followed
-      }
+      bool isDirectory;
+      CEntryKey entryKey;
+      if (WalkedAs(entry, &isDirectory, &entryKey))
+        listing.Add(name, length, isDirectory, entryKey);
     }
     listing.Visit(visit);
     git_tree_free(tree);
@@ -196,8 +206,8 @@ class CGitTreeSource : public CSource {
     return true;  // two equal sub-trees are still two directories
   }
 
-  std::unique_ptr<CByteStream> OpenFile(const std::string&, const CEntryKey& key,
-                                        CReadError* error, bool*) override {
+  std::unique_ptr<CByteStream> OpenFile(const std::string&, const CEntryKey& key, CReadError* error,
+                                        bool*) override {
     git_odb* odb = readers_->Acquire(&error->text);
     if (odb == nullptr) return nullptr;
     const git_oid id = ObjectOf(key);
@@ -234,21 +244,7 @@ class CGitTreeSource : public CSource {
       return false;
     }
     rootName_ = git_tree_entry_name(entry);
-    switch (git_tree_entry_filemode(entry)) {
-      case GIT_FILEMODE_TREE:
-        rootKey_ = KeyOf(git_tree_entry_id(entry));
-        break;
-      case GIT_FILEMODE_BLOB:
-      case GIT_FILEMODE_BLOB_EXECUTABLE:
-        rootIsDirectory_ = false;
-        rootKey_ = KeyOf(git_tree_entry_id(entry));
-        break;
-      case GIT_FILEMODE_COMMIT:
-        break;  // an empty directory
-      default:
-        rootIsWalked_ = false;  // a symbolic link is not followed
-        break;
-    }
+    rootIsWalked_ = WalkedAs(entry, &rootIsDirectory_, &rootKey_);
     git_tree_entry_free(entry);
     return true;
   }
