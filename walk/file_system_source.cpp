@@ -23,10 +23,7 @@ class CFileSystemSource : public CSource {
   }
 
   bool ListDirectory(const char* path, const CEntryKey&, const CListingVisitor& visit) override {
-    std::string pattern = path;
-    if (pattern.empty() || pattern.back() != platform::kPathSeparator)
-      pattern += platform::kPathSeparator;
-    pattern += "*.*";
+    const std::string pattern = JoinWithSeparator(path, "*.*");
     auto data = std::make_unique<platform::WIN32_FIND_DATAA>();
     platform::HANDLE find = platform::FindFirstFileA(pattern.c_str(), data.get());
     if (find == platform::INVALID_HANDLE_VALUE) return false;
@@ -58,6 +55,13 @@ class CFileSystemSource : public CSource {
 };
 
 }  // namespace
+
+std::string JoinWithSeparator(const char* path, const char* name) {
+  std::string joined = path;
+  if (joined.empty() || joined.back() != platform::kPathSeparator)
+    joined += platform::kPathSeparator;
+  return joined + name;
+}
 
 CSource& FileSystemSource() {
   static CFileSystemSource source;

@@ -24,15 +24,6 @@
 
 namespace {
 
-// Returns `path` + separator + `name`, for a listing pattern or a message:
-// it is never opened, so it may be longer than a path may be.
-std::string JoinWithSeparator(const char* path, const char* name) {
-  std::string joined = path;
-  if (joined.empty() || joined.back() != platform::kPathSeparator)
-    joined += platform::kPathSeparator;
-  return joined + name;
-}
-
 struct FileIdentityHash {
   std::size_t operator()(const platform::FileIdentity& id) const {
     return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);

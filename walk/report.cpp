@@ -10,6 +10,7 @@
 #include "app/string_format.h"
 #include "platform/platform.h"
 #include "walk/source_file.h"
+#include "walk/stat_fields.h"
 
 int CountWidth(std::int64_t value) {
   return static_cast<int>(StringFormat("%" PRId64, value).size()) + 1;
@@ -50,11 +51,8 @@ std::string FormatStats(const char* name, const CLineStats& stats) {
 }
 
 std::string FormatLanguageTable(const CLineStats* languages) {
-  struct Column {
-    const char* heading;
-    std::int64_t (*value)(const CLineStats&);
-  };
-  static constexpr Column kColumns[] = {
+  // Named by their headings.
+  static constexpr CStatField kColumns[] = {
       {"Files", [](const CLineStats& s) { return s.files; }},
       {"Code", LinesOfCode},
       {"Directives", [](const CLineStats& s) { return s.directiveLines; }},
@@ -68,7 +66,7 @@ std::string FormatLanguageTable(const CLineStats* languages) {
   // numbers end in one column, as in the statistics block.
   std::size_t nameWidth = std::strlen("Language");
   std::size_t widths[kColumnCount];
-  for (std::size_t c = 0; c < kColumnCount; ++c) widths[c] = std::strlen(kColumns[c].heading);
+  for (std::size_t c = 0; c < kColumnCount; ++c) widths[c] = std::strlen(kColumns[c].name);
   for (int language = 0; language < LANGUAGE_COUNT; ++language) {
     if (languages[language].files == 0) continue;
     nameWidth = std::max(nameWidth, std::strlen(kLanguageNames[language]));
@@ -79,7 +77,7 @@ std::string FormatLanguageTable(const CLineStats* languages) {
   const int nameField = static_cast<int>(nameWidth);
   std::string heading = StringFormat("  %-*s", nameField, "Language");
   for (std::size_t c = 0; c < kColumnCount; ++c)
-    heading += StringFormat("  %*s", static_cast<int>(widths[c]), kColumns[c].heading);
+    heading += StringFormat("  %*s", static_cast<int>(widths[c]), kColumns[c].name);
   const std::string rule(heading.size() + 2, '-');
   std::string table = "Languages\n" + rule + "\n" + heading + "\n";
   for (int language = 0; language < LANGUAGE_COUNT; ++language) {

@@ -65,3 +65,7 @@ class CSource {
 
 // Returns the source that reads the file system.
 CSource& FileSystemSource();
+
+// Returns `path` + separator + `name`, for a listing pattern or a message:
+// it is never opened, so it may be longer than a path may be.
+std::string JoinWithSeparator(const char* path, const char* name);

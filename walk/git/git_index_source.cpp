@@ -6,7 +6,6 @@
 #include <cstring>
 #include <system_error>
 
-#include "engine/file_stream.h"
 #include "walk/git/git_index_file.h"
 #include "walk/git/git_listing.h"
 #include "walk/git/git_repository.h"
@@ -40,7 +39,8 @@ class CGitIndexSource : public CSource {
   bool Open(const std::string& path, std::string* error) {
     if (!repository_.Open(path, error)) return false;
     if (repository_.bare()) {
-      *error = "\"" + path + "\" is a bare git repository: /git counts a working tree, "
+      *error = "\"" + path +
+               "\" is a bare git repository: /git counts a working tree, "
                "/git:REVISION a revision";
       return false;
     }
@@ -105,7 +105,8 @@ class CGitIndexSource : public CSource {
       }
       // Every path of the sub-directory follows, as the paths are sorted.
       std::size_t next = i + 1;
-      while (next < end && std::strncmp(tracked_[next].path + prefix, rest, length + 1) == 0) ++next;
+      while (next < end && std::strncmp(tracked_[next].path + prefix, rest, length + 1) == 0)
+        ++next;
       listing.Add(rest, length, true, RangeKey(i, next, prefix + length + 1));
       i = next;
     }
@@ -118,14 +119,15 @@ class CGitIndexSource : public CSource {
     return true;  // each directory of the index has one path
   }
 
-  std::unique_ptr<CByteStream> OpenFile(const std::string& path, const CEntryKey&,
+  std::unique_ptr<CByteStream> OpenFile(const std::string& path, const CEntryKey& key,
                                         CReadError* error, bool* absent) override {
-    auto file = std::make_unique<CFileStream>();
-    if (file->Open(path.c_str())) return file;
-    *error = file->LastError();
+    std::unique_ptr<CByteStream> file = FileSystemSource().OpenFile(path, key, error, absent);
+    if (file) return file;
     // A tracked file missing from the working tree is passed over.
-    const std::error_condition condition = std::generic_category().default_error_condition(error->code);
-    *absent = condition == std::errc::no_such_file_or_directory || condition == std::errc::not_a_directory;
+    const std::error_condition condition =
+        std::generic_category().default_error_condition(error->code);
+    *absent = condition == std::errc::no_such_file_or_directory ||
+              condition == std::errc::not_a_directory;
     return nullptr;
   }
 
