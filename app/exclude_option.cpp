@@ -1,6 +1,5 @@
 // The value of /exclude: one pattern, or "@FILE" for the patterns of a file.
 #include <cinttypes>
-#include <memory>
 
 #include "app/console.h"
 #include "platform/platform.h"
@@ -15,21 +14,9 @@ constexpr const char* kAccepted =
 // or a device would block the run or never end.
 bool ReadPatternFile(const std::string& path, std::string* text, int* error) {
   platform::CInputFile file;
-  if (!file.Open(path.c_str())) {
-    *error = file.error();
-    return false;
-  }
-  constexpr std::size_t kChunk = 64 * 1024;
-  auto buffer = std::make_unique<char[]>(kChunk);
-  for (;;) {
-    const std::int64_t got = file.Read(buffer.get(), kChunk);
-    if (got == 0) return true;
-    if (got < 0) {
-      *error = file.error();
-      return false;
-    }
-    text->append(buffer.get(), static_cast<std::size_t>(got));
-  }
+  if (file.Open(path.c_str()) && platform::ReadToEnd(file, text)) return true;
+  *error = file.error();
+  return false;
 }
 
 }  // namespace

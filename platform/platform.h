@@ -126,6 +126,19 @@ class CInputFile {
   int error_ = 0;
 };
 
+// Reads the rest of the open `file` onto the end of `text`; on false,
+// file.error() tells why.
+inline bool ReadToEnd(CInputFile& file, std::string* text) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  for (;;) {
+    const std::size_t at = text->size();
+    text->resize(at + kPiece);
+    const std::int64_t got = file.Read(text->data() + at, kPiece);
+    text->resize(at + static_cast<std::size_t>(got > 0 ? got : 0));
+    if (got <= 0) return got == 0;
+  }
+}
+
 // Returns the standard description of a system error code.
 std::string ErrorDescription(int code);
 

@@ -34,28 +34,13 @@ constexpr std::size_t kChecksumSize = 20;
 
 bool CGitIndexFile::Read(const std::string& path, std::string* error) {
   platform::CInputFile file;
-  if (!file.Open(path.c_str())) {
+  std::string data;
+  if (!file.Open(path.c_str()) || !platform::ReadToEnd(file, &data)) {
     if (file.error() == ENOENT) return true;  // nothing staged yet
     *error = path + ": " + platform::ErrorDescription(file.error());
     return false;
   }
-  std::int64_t size = 0;
-  if (!file.Size(&size) || size < 0) {
-    *error = path + ": " + platform::ErrorDescription(file.error());
-    return false;
-  }
-  std::vector<unsigned char> data(static_cast<std::size_t>(size));
-  std::size_t got = 0;
-  while (got < data.size()) {
-    const std::int64_t n = file.Read(reinterpret_cast<char*>(data.data()) + got, data.size() - got);
-    if (n < 0) {
-      *error = path + ": " + platform::ErrorDescription(file.error());
-      return false;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (!Parse(data.data(), got, error)) {
+  if (!Parse(reinterpret_cast<const unsigned char*>(data.data()), data.size(), error)) {
     *error = path + ": " + *error;
     return false;
   }
@@ -113,7 +98,8 @@ bool CGitIndexFile::Parse(const unsigned char* data, std::size_t size, std::stri
       }
       const auto* suffixEnd = static_cast<const unsigned char*>(nul);
       previous.resize(previous.size() - drop);
-      previous.append(reinterpret_cast<const char*>(name), static_cast<std::size_t>(suffixEnd - name));
+      previous.append(reinterpret_cast<const char*>(name),
+                      static_cast<std::size_t>(suffixEnd - name));
       paths_.append(previous);
       at = suffixEnd + 1;
     } else {
@@ -128,7 +114,8 @@ bool CGitIndexFile::Parse(const unsigned char* data, std::size_t size, std::stri
         }
         length = static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - name);
       }
-      const std::size_t entrySize = (static_cast<std::size_t>(name - at) + length + 8) & ~std::size_t{7};
+      const std::size_t entrySize =
+          (static_cast<std::size_t>(name - at) + length + 8) & ~std::size_t{7};
       if (static_cast<std::size_t>(end - at) < entrySize) {
         *error = "git index ends inside an entry";
         return false;
