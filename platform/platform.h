@@ -4,8 +4,10 @@
 // functions.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace platform {
@@ -140,22 +142,27 @@ inline bool ReadToEnd(CInputFile& file, std::string* text) {
 }
 
 // Returns the standard description of a system error code.
-std::string ErrorDescription(int code);
+inline std::string ErrorDescription(int code) {
+  return code == kNotRegularFileError ? "Not a regular file" : std::strerror(code);
+}
 
 // True when the last failure of this layer on this thread was for want of
 // file descriptors or handles (for the process or for the whole system).
 bool OutOfFileHandles();
 // True when a CInputFile error code is that want.
-bool IsOutOfFileHandles(int code);
+inline bool IsOutOfFileHandles(int code) { return code == EMFILE || code == ENFILE; }
 
 // How many more files this process may hold open at once, beyond those it
 // holds now; SIZE_MAX when the system sets no such limit.
 std::size_t FreeFileHandles();
 
+#if !defined(_WIN32)
 // For tests: `hook` is called with the path at the start of every
 // CInputFile::Open, so a test can change the file between its listing and
-// its opening. Null (the default) calls nothing.
+// its opening. Null (the default) calls nothing. (The tests that use it do
+// not run on Windows.)
 void SetOpenHookForTesting(void (*hook)(const char* path));
+#endif
 
 // ---- Console ---------------------------------------------------------------
 

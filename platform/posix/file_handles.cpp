@@ -12,8 +12,6 @@ namespace platform {
 
 bool OutOfFileHandles() { return IsOutOfFileHandles(errno); }
 
-bool IsOutOfFileHandles(int code) { return code == EMFILE || code == ENFILE; }
-
 std::size_t FreeFileHandles() {
   rlimit limit;
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 #include "platform/platform.h"
@@ -85,10 +84,6 @@ std::int64_t CInputFile::Read(char* buffer, std::size_t capacity) {
       return -1;
     }
   }
-}
-
-std::string ErrorDescription(int code) {
-  return code == kNotRegularFileError ? "Not a regular file" : std::strerror(code);
 }
 
 }  // namespace platform

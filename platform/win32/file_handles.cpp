@@ -1,7 +1,5 @@
 // Handles on Windows: no per-process limit that a run could meet, and the
 // one error that says the system has none left.
-#include <errno.h>
-
 #include <cstdint>
 
 #include "platform/win32/windows_api.h"
@@ -9,8 +7,6 @@
 namespace platform {
 
 bool OutOfFileHandles() { return ::GetLastError() == ERROR_TOO_MANY_OPEN_FILES; }
-
-bool IsOutOfFileHandles(int code) { return code == EMFILE || code == ENFILE; }
 
 std::size_t FreeFileHandles() { return SIZE_MAX; }
 

@@ -4,7 +4,6 @@
 #include <errno.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/win32/verbatim_path.h"
 #include "platform/win32/windows_api.h"
@@ -48,11 +47,7 @@ int ErrorNumber(DWORD error, int otherwise) {
 
 HANDLE Handle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
-void (*g_openHook)(const char* path) = nullptr;
-
 }  // namespace
-
-void SetOpenHookForTesting(void (*hook)(const char* path)) { g_openHook = hook; }
 
 CInputFile::~CInputFile() {
   if (Handle(handle_) != INVALID_HANDLE_VALUE) ::CloseHandle(Handle(handle_));
@@ -67,7 +62,6 @@ bool CInputFile::Open(const char* path) {
     error_ = EINVAL;
     return false;
   }
-  if (g_openHook != nullptr) g_openHook(path);
   // Through the verbatim form, "aux.c" is the file of that name, not the
   // device the name is reserved for.
   const std::wstring verbatim = win32::VerbatimPath(path);
@@ -75,9 +69,9 @@ bool CInputFile::Open(const char* path) {
     error_ = ENOENT;
     return false;
   }
-  HANDLE file = ::CreateFileW(verbatim.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
-                              nullptr);
+  HANDLE file =
+      ::CreateFileW(verbatim.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     // Windows refuses to open a directory as a file; saying so reads better
@@ -129,10 +123,6 @@ std::int64_t CInputFile::Read(char* buffer, std::size_t capacity) {
     return -1;
   }
   return read;
-}
-
-std::string ErrorDescription(int code) {
-  return code == kNotRegularFileError ? "Not a regular file" : std::strerror(code);
 }
 
 }  // namespace platform
