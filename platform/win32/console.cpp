@@ -9,6 +9,7 @@
 #include <climits>
 #include <string>
 
+#include "platform/win32/verbatim_path.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -58,14 +59,11 @@ bool StderrIsTerminal() {
 }
 
 std::string NameToUtf8(const std::string& name) {
-  if (name.empty()) return name;
-  const int size = static_cast<int>(std::min<std::size_t>(name.size(), INT_MAX / 4));
-  const int wide = ::MultiByteToWideChar(CP_ACP, 0, name.data(), size, nullptr, 0);
-  if (wide <= 0) return name;
-  std::wstring text(static_cast<std::size_t>(wide), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, name.data(), size, text.data(), wide);
-  const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr,
-                                           nullptr);
+  const std::wstring text = win32::Widen(name);
+  if (text.empty()) return name;
+  const int wide = static_cast<int>(text.size());
+  const int length =
+      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
   if (length <= 0) return name;
   std::string utf8(static_cast<std::size_t>(length), '\0');
   ::WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, utf8.data(), length, nullptr, nullptr);

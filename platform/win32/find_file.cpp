@@ -24,9 +24,9 @@ bool Fill(const ::WIN32_FIND_DATAW& found, WIN32_FIND_DATAA* data) {
 // takes the pattern literally.
 std::wstring WidePattern(const char* pattern) {
   std::string text = pattern;
-  for (char& c : text)
-    if (c == '/') c = '\\';
-  if (text.ends_with("\\*.*") || text == "*.*") text.resize(text.size() - 2);
+  // VerbatimPath turns each '/' into a backslash.
+  if (text.ends_with("\\*.*") || text.ends_with("/*.*") || text == "*.*")
+    text.resize(text.size() - 2);
   return win32::VerbatimPath(text.c_str());
 }
 

@@ -10,8 +10,6 @@
 
 namespace platform::win32 {
 
-namespace {
-
 std::wstring Widen(std::string_view text) {
   if (text.empty()) return std::wstring();
   const int size = static_cast<int>(text.size());
@@ -21,6 +19,8 @@ std::wstring Widen(std::string_view text) {
   ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), n);
   return wide;
 }
+
+namespace {
 
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 

@@ -4,8 +4,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform::win32 {
+
+// Converts text in the ANSI code page to a wide string; empty when it cannot.
+std::wstring Widen(std::string_view text);
 
 // Returns the full path of `path` (in the ANSI code page) in the "\\?\" form,
 // as a wide string for the system's wide functions: separators made '\',
