@@ -12,12 +12,6 @@ namespace {
 
 using Byte = unsigned char;
 
-constexpr std::array<bool, 256> kIsDecoration = [] {
-  std::array<bool, 256> table{};
-  for (Byte c : kDecorationChars) table[c] = true;
-  return table;
-}();
-
 enum class State { kCode, kString, kBlock, kBlockString, kLineComment, kDone };
 
 // One line on its way through the scan. Only whether a code or a comment

@@ -2,6 +2,7 @@
 // comment or empty line, and marks directive lines.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,6 +12,13 @@
 inline constexpr unsigned char kDecorationChars[] = {
     0x20, '/', '|', '!', '\\', '*', '.', '_', '-', '~', '^',
     '+',  ':', '=', '@', '#',  0xA7, '$', '%', 0xB0, '<', '>'};
+
+// Whether each byte is one of them.
+inline constexpr std::array<bool, 256> kIsDecoration = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : kDecorationChars) table[c] = true;
+  return table;
+}();
 
 // What the rules found on one trimmed line.
 struct CLineFindings {

@@ -50,8 +50,13 @@ void ClassifyUntrimmedLine(const char* begin, const char* end, const char* reada
 
 const char* ScanLinesPlain(const char* begin, const char* end, int& inBlockComment,
                            CLineStats& stats) {
+  return ScanLinesPlainFrom(begin, begin, end, inBlockComment, stats);
+}
+
+const char* ScanLinesPlainFrom(const char* begin, const char* from, const char* end,
+                               int& inBlockComment, CLineStats& stats) {
   const char* line = begin;
-  for (const char* p = begin; p != end; ++p) {
+  for (const char* p = from; p != end; ++p) {
     if (*p == '\0') break;
     if (*p == '\n') {
       ClassifyUntrimmedLine(line, p, end, inBlockComment, stats);

@@ -24,6 +24,11 @@ const char* ScanLines(const char* begin, const char* end, int& inBlockComment, C
 const char* ScanLinesPlain(const char* begin, const char* end, int& inBlockComment,
                            CLineStats& stats);
 
+// The same where [begin, from) is known to hold no line feed and no NUL, so
+// that the search for the first line's end starts at `from`.
+const char* ScanLinesPlainFrom(const char* begin, const char* from, const char* end,
+                               int& inBlockComment, CLineStats& stats);
+
 // Trims [begin, end) of white space at both ends and classifies what is left.
 // Bytes up to `readable` (null: none beyond `end`) may be read to trim faster.
 void ClassifyUntrimmedLine(const char* begin, const char* end, const char* readable,

@@ -51,11 +51,9 @@ inline unsigned LowestBit(std::uint64_t bits) {
   return static_cast<unsigned>(__builtin_ctzll(bits));
 }
 
-constexpr std::array<bool, 256> kIsDecoration = [] {
-  std::array<bool, 256> table{};
-  for (unsigned char c : kDecorationChars) table[c] = true;
-  return table;
-}();
+inline unsigned HighestBit(std::uint64_t bits) {
+  return 63u - static_cast<unsigned>(__builtin_clzll(bits));
+}
 
 // Where a decoration byte stands, by its low and its high four bits: the
 // high ones pick a bit, set in the entry of the low ones where the byte is
@@ -225,7 +223,7 @@ inline void CountMarkedLine(const CWindow& w, const unsigned char* base, unsigne
                             unsigned end, int& inBlockComment, CLineStats& stats) {
   const std::uint64_t text = ~w.white & Range(start, end);
   const unsigned first = LowestBit(text);
-  const unsigned last = 63u - static_cast<unsigned>(__builtin_clzll(text));
+  const unsigned last = HighestBit(text);
   ClassifyMarkedLine(w, base, first, last, inBlockComment, stats);
 }
 
@@ -245,7 +243,7 @@ inline void AddToLongLine(CLongLine& line, const CWindow& w, const unsigned char
   const std::uint64_t bits = to == 64 ? From(from) : Range(from, to);
   if (const std::uint64_t text = ~w.white & bits) {
     if (line.first == nullptr) line.first = base + LowestBit(text);
-    line.last = base + 63 - __builtin_clzll(text);
+    line.last = base + HighestBit(text);
   }
   if (inBlockComment)
     line.marked = line.marked || (w.closes & bits) != 0 ||
@@ -341,6 +339,8 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
   // marker or NUL are counted together, a line with a marker on its own,
   // and the next window starts after them. A line longer than a window is
   // taken window by window.
+  // Where the plain pass starts to look for line ends, when not at `base`.
+  const unsigned char* searched = nullptr;
   while (stop - base >= 64) {
     const CWindow w = FindBytes(base);
     if (w.lineEnds == 0) {
@@ -355,8 +355,12 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
         if (limit != 64) break;
         at += 64;
       }
-      // The plain pass takes a line the buffer ends in, and one a NUL cuts.
-      if (limit == 64 || at[limit] == '\0') break;
+      // The plain pass takes a line the buffer ends in, and one a NUL cuts,
+      // from where these windows found neither a line feed nor a NUL.
+      if (limit == 64 || at[limit] == '\0') {
+        searched = at + (limit == 64 ? 0 : limit);
+        break;
+      }
       ClassifyLongLine(longLine, block, counts);
       base = at + limit + 1;
       continue;
@@ -371,7 +375,7 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
       const std::uint64_t plainEnds =
           lineFeeds & (breaks == 0 ? From(next) : Range(next, LowestBit(breaks)));
       if (plainEnds != 0) {
-        const unsigned last = 63u - static_cast<unsigned>(__builtin_clzll(plainEnds));
+        const unsigned last = HighestBit(plainEnds);
         CountPlainLines(w, next, last, block != 0, counts);
         next = last + 1;
       }
@@ -396,7 +400,9 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
   inBlockComment = block;
   // The last bytes, too few for a window, go the plain way, as does the
   // line the windows left, which the plain pass takes or leaves as well.
-  return ScanLinesPlain(reinterpret_cast<const char*>(base), end, inBlockComment, stats);
+  return ScanLinesPlainFrom(reinterpret_cast<const char*>(base),
+                            reinterpret_cast<const char*>(searched ? searched : base), end,
+                            inBlockComment, stats);
 }
 
 // The name of the instruction set this copy is compiled for.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ascii.h"
 #include "fuzz_check.h"
 #include "walk/exclude_pattern.h"
 
@@ -38,12 +39,6 @@ CEntry MakeEntry(std::string_view text) {
     start = end + 1;
   }
   return entry;
-}
-
-std::string AsciiUpper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return text;
 }
 
 bool Match(const CExcludePattern& pattern, const CEntry& entry, bool isDirectory) {
@@ -86,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     if (rules.ignoreCase) {
       CEntry upper = entry;
-      upper.path = AsciiUpper(entry.path);
+      for (char& c : upper.path) c = AsciiUpper(c);
       if (Match(pattern, upper, false) != asFile || Match(pattern, upper, true) != asDirectory)
         FuzzFail(kTarget, "letter case changed a match that ignores it");
     }
