@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/byte_search.h"
 #include "engine/file_stream.h"
 #include "platform/hresult_error.h"
 #include "platform/platform.h"
@@ -31,24 +32,34 @@ bool CTextCounter::Feed(const char* data, std::size_t size) {
     end = static_cast<const char*>(eot);
     ended_ = true;
   }
+  // The end of the line at `p` (its line feed, or `end`) and the end of its
+  // counted text (the first NUL on it, or the line's end), in one search.
+  struct CLineCut {
+    const char* lineEnd;
+    const char* text;
+  };
+  auto cut = [data, end](const char* p) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    const char* first = reinterpret_cast<const char*>(FindEitherByte(
+        bytes, reinterpret_cast<const unsigned char*>(p),
+        reinterpret_cast<const unsigned char*>(end), '\n', '\0'));
+    if (first == end || *first == '\n') return CLineCut{first, first};
+    const void* lf = std::memchr(first, '\n', static_cast<std::size_t>(end - first));
+    return CLineCut{lf ? static_cast<const char*>(lf) : end, first};
+  };
 
   const char* p = data;
   if (havePending_) {
     // The line that began in an earlier piece; once a NUL has cut it, the
     // rest up to its line feed is passed over.
-    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-    const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
+    const CLineCut line = cut(p);
     if (!pendingCut_) {
-      const void* nul = std::memchr(p, '\0', static_cast<std::size_t>(lineEnd - p));
-      pending_.append(p, nul ? static_cast<const char*>(nul) : lineEnd);
-      pendingCut_ = nul != nullptr;
+      pending_.append(p, line.text);
+      pendingCut_ = line.text != line.lineEnd;
     }
-    if (lf == nullptr) return !ended_;
-    EmitLine(pending_.data(), pending_.data() + pending_.size(), nullptr);
-    pending_.clear();
-    havePending_ = false;
-    pendingCut_ = false;
-    p = lineEnd + 1;
+    if (line.lineEnd == end) return !ended_;
+    EmitPending();
+    p = line.lineEnd + 1;
   }
 
   while (p != end) {
@@ -56,32 +67,29 @@ bool CTextCounter::Feed(const char* data, std::size_t size) {
     if (p == end) break;
     // The pass leaves a line that a NUL cuts, and the unfinished last one,
     // which is the only line ever copied.
-    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-    const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
-    const void* nul = std::memchr(p, '\0', static_cast<std::size_t>(lineEnd - p));
-    const char* text = nul ? static_cast<const char*>(nul) : lineEnd;
-    if (lf == nullptr) {
-      pending_.assign(p, text);
+    const CLineCut line = cut(p);
+    if (line.lineEnd == end) {
+      pending_.assign(p, line.text);
       havePending_ = true;
-      pendingCut_ = nul != nullptr;
+      pendingCut_ = line.text != line.lineEnd;
       break;
     }
-    EmitLine(p, text, readable);
-    p = lineEnd + 1;
+    ClassifyUntrimmedLine(p, line.text, readable, inBlockComment_, stats_);
+    p = line.lineEnd + 1;
   }
   return !ended_;
 }
 
 void CTextCounter::Finish() {
-  if (!havePending_) return;
-  EmitLine(pending_.data(), pending_.data() + pending_.size(), nullptr);
+  if (havePending_) EmitPending();
+}
+
+void CTextCounter::EmitPending() {
+  ClassifyUntrimmedLine(pending_.data(), pending_.data() + pending_.size(), nullptr,
+                        inBlockComment_, stats_);
   pending_.clear();
   havePending_ = false;
   pendingCut_ = false;
-}
-
-void CTextCounter::EmitLine(const char* begin, const char* end, const char* readable) {
-  ClassifyUntrimmedLine(begin, end, readable, inBlockComment_, stats_);
 }
 
 bool CountFile(const char* path, CLineStats& stats, int* error) {

@@ -26,9 +26,8 @@ class CTextCounter {
   void Finish();
 
  private:
-  // Trims the line [begin, end) and classifies it; bytes up to `readable`
-  // (null: none beyond `end`) may be read to trim faster.
-  void EmitLine(const char* begin, const char* end, const char* readable);
+  // Classifies the pending line and clears it.
+  void EmitPending();
 
   CLineStats& stats_;
   ScanLinesFunction scanLines_;
