@@ -2,9 +2,8 @@
 # Times Quorrel on a source tree against the cost of reading the same files
 # once (serially and with one reader per core), against counting their line
 # ends with `wc -l` (the same two ways), and against cloc, and prints the
-# ratios, then times the formats against the verbose text (median of
-# MEDIAN_RUNS runs each, 5 by default, interleaved so that a noisy machine
-# treats them alike). Usage: bench/compare.sh TREE [QUORREL_BINARY]
+# ratios, then the formats against the verbose text. Usage:
+# bench/compare.sh TREE [QUORREL_BINARY]
 # Needs GNU time (/usr/bin/time) for peak memory; cloc is timed when present.
 # RUNS sets the runs of each command (default 5); the median is shown, and
 # the commands take turns run by run, so a busy machine slows all alike.
@@ -68,10 +67,13 @@ declare -A commands=(
   [q2]="taskset -c $cores2 '$quorrel' '$tree' /s"
   [qN]="'$quorrel' '$tree' /s"
   [qv]="'$quorrel' '$tree' /s /v"
+  [json]="'$quorrel' '$tree' /s /format:json"
+  [csv]="'$quorrel' '$tree' /s /format:csv"
+  [languages]="'$quorrel' '$tree' /s /format:text /languages"
 )
 
 cat "$list" | xargs -0 cat >/dev/null  # warm the page cache
-measure read1 readN wc1 wcN q1 q2 qN qv
+measure read1 readN wc1 wcN q1 q2 qN qv json csv languages
 lines=$("$quorrel" "$tree" /s | awk '/Total number of lines/ {n=$NF} END {print n}')
 
 ratio() { awk "BEGIN{printf \"%.2f\", $1 / $2}"; }
@@ -92,25 +94,12 @@ printf '%-44s %8s   %s x the parallel wc -l, %s x the parallel read, peak %s KB\
   "$(ratio "$median_qN" "$median_readN")" "$peak_qN"
 printf '%-44s %8s\n' "quorrel /s /v, all cores" "$median_qv"
 awk "BEGIN{printf \"lines per second: %.0f (1 core), %.0f (all cores)\n\", $lines / $median_q1, $lines / $median_qN}"
-# The formats, each run in turn so that noise falls on all of them alike;
-# prints the median seconds and the largest peak resident set of each.
-formats=("/v" "/format:json" "/format:csv" "/format:text /languages")
-declare -A seconds peak
-for _ in $(seq "${MEDIAN_RUNS:-5}"); do
-  for f in "${formats[@]}"; do
-    # shellcheck disable=SC2086  # the options are words
-    /usr/bin/time -o "$timing" -f '%e %M' "$quorrel" "$tree" /s $f >/dev/null 2>&1
-    read -r t m <"$timing"
-    seconds[$f]+="$t "
-    [ "$m" -gt "${peak[$f]:-0}" ] && peak[$f]=$m
-  done
-done
-median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-mv=$(median "${seconds[/v]}")
-for f in "${formats[@]}"; do
-  m=$(median "${seconds[$f]}")
-  printf '%-44s %8s   %s x /s /v, peak %s KB\n' "quorrel /s $f, median" "$m" \
-    "$(ratio "$m" "$mv")" "${peak[$f]}"
+# The formats against the verbose text.
+for f in qv:/v json:/format:json csv:/format:csv "languages:/format:text /languages"; do
+  name=${f%%:*}
+  median=median_$name peak=peak_$name
+  printf '%-44s %8s   %s x /s /v, peak %s KB\n' "quorrel /s ${f#*:}, median" "${!median}" \
+    "$(ratio "${!median}" "$median_qv")" "${!peak}"
 done
 if command -v cloc >/dev/null && [ "${CLOC:-1}" = 1 ]; then
   commands[cloc1]="taskset -c $core cloc --quiet '$tree'"
