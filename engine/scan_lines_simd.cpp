@@ -89,12 +89,11 @@ inline bool AnyCounted(const unsigned char* base, unsigned from, unsigned to) {
 
 // Runs the rules over the trimmed line [first, last] of a line without
 // double quotes, where only the comment markers matter: it goes from marker
-// to marker. `slashes` and `stars` are the line's.
+// to marker. `slashes`, `opens` and `closes` are the line's: the pairs stand
+// within it, as a trimmed line neither starts nor ends inside one.
 inline void RunMarkers(const unsigned char* base, unsigned first, unsigned last,
-                       std::uint64_t slashes, std::uint64_t stars, CLineFindings& scan) {
-  // Pairs on the line, by the bit of their first byte.
-  const std::uint64_t opens = slashes & (stars >> 1);
-  const std::uint64_t closes = stars & (slashes >> 1);
+                       std::uint64_t slashes, std::uint64_t opens, std::uint64_t closes,
+                       CLineFindings& scan) {
   const std::uint64_t lineComments = slashes & (slashes >> 1);
   const unsigned end = last + 1;
   unsigned at = first;
@@ -145,7 +144,7 @@ HWY_NOINLINE void ClassifyMarkedLine(const CWindow& w, const unsigned char* base
   const bool startedInBlock = inBlockComment != 0;
   CLineFindings scan;
   scan.blockAtEnd = startedInBlock;
-  RunMarkers(base, first, last, slashes, w.stars & trimmed, scan);
+  RunMarkers(base, first, last, slashes, w.opens & trimmed, w.closes & trimmed, scan);
   TallyLine(scan, startedInBlock, base[first] == '#', last - first + 1, inBlockComment, stats);
 }
 
