@@ -278,7 +278,9 @@ namespace quorrel_scan {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// The masks of the 64 bytes at `at`.
+// The masks of the 64 bytes at `at`. What can be worked out on the vectors
+// is, before the masks are taken: the pass is bound by its scalar work, and
+// the vector units are idle most of the time.
 HWY_INLINE CWindow FindBytes(const unsigned char* at) {
   CWindow w{};
   const hn::CappedTag<std::uint8_t, 64> d;
@@ -294,7 +296,6 @@ HWY_INLINE CWindow FindBytes(const unsigned char* at) {
   const auto lowTable = hn::LoadDup128(d, kDecorationTables.low.data());
   const auto highTable = hn::LoadDup128(d, kDecorationTables.high.data());
 #endif
-  std::uint64_t decoration = 0;
   for (std::size_t i = 0; i < 64; i += lanes) {
     const auto v = hn::LoadU(d, at + i);
     const auto lineFeed = hn::Eq(v, hn::Set(d, '\n'));
@@ -302,24 +303,25 @@ HWY_INLINE CWindow FindBytes(const unsigned char* at) {
     const auto controlWhite = hn::Eq(hn::Min(fromTab, hn::Set(d, 0x0D - 0x09)), fromTab);
     const auto white = hn::Or(hn::Eq(v, hn::Set(d, ' ')), hn::AndNot(lineFeed, controlWhite));
     const auto nul = hn::Eq(v, hn::Zero(d));
-    const unsigned shift = static_cast<unsigned>(i);
+    const auto lineEnd = hn::Or(lineFeed, nul);
 #if HWY_TARGET == HWY_SCALAR
     // One byte a vector holds no table to look up in.
-    decoration |= std::uint64_t{kIsDecoration[at[i]]} << shift;
+    const auto notDecoration = hn::Eq(hn::Set(d, kIsDecoration[at[i]] ? 1 : 0), hn::Zero(d));
 #else
-    const auto decorationBits =
-        hn::And(hn::TableLookupBytes(lowTable, hn::And(v, hn::Set(d, 0x0F))),
-                hn::TableLookupBytes(highTable, hn::ShiftRight<4>(v)));
-    decoration |= bits(hn::Ne(decorationBits, hn::Zero(d))) << shift;
+    const auto notDecoration =
+        hn::Eq(hn::And(hn::TableLookupBytes(lowTable, hn::And(v, hn::Set(d, 0x0F))),
+                       hn::TableLookupBytes(highTable, hn::ShiftRight<4>(v))),
+               hn::Zero(d));
 #endif
-    w.lineEnds |= bits(hn::Or(lineFeed, nul)) << shift;
+    const unsigned shift = static_cast<unsigned>(i);
+    w.lineEnds |= bits(lineEnd) << shift;
     w.nuls |= bits(nul) << shift;
     w.white |= bits(white) << shift;
+    w.counted |= bits(hn::AndNot(lineEnd, notDecoration)) << shift;
     w.hashes |= bits(hn::Eq(v, hn::Set(d, '#'))) << shift;
     w.slashes |= bits(hn::Eq(v, hn::Set(d, '/'))) << shift;
     w.stars |= bits(hn::Eq(v, hn::Set(d, '*'))) << shift;
   }
-  w.counted = ~(decoration | w.lineEnds);
   w.opens = w.slashes & (w.stars >> 1);
   w.closes = w.stars & (w.slashes >> 1);
   return w;
