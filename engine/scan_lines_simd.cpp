@@ -28,8 +28,8 @@ namespace quorrel_scan {
 
 // Where each kind of byte stands among 64 bytes, one bit per byte.
 struct CWindow {
-  std::uint64_t lineEnds;  // line feeds and NULs, which end a line's text
-  std::uint64_t nuls;
+  bool hasNul;             // whether a NUL, which cuts its line, is among them
+  std::uint64_t lineEnds;  // line feeds
   std::uint64_t white;    // white space but the line feed
   std::uint64_t counted;  // bytes that make a code or comment line within its text
   std::uint64_t hashes;
@@ -296,14 +296,14 @@ HWY_INLINE CWindow FindBytes(const unsigned char* at) {
   const auto lowTable = hn::LoadDup128(d, kDecorationTables.low.data());
   const auto highTable = hn::LoadDup128(d, kDecorationTables.high.data());
 #endif
+  auto lowest = hn::Set(d, 0xFF);  // the lowest byte, 0 where there is a NUL
   for (std::size_t i = 0; i < 64; i += lanes) {
     const auto v = hn::LoadU(d, at + i);
     const auto lineFeed = hn::Eq(v, hn::Set(d, '\n'));
     const auto fromTab = hn::Sub(v, hn::Set(d, 0x09));
     const auto controlWhite = hn::Eq(hn::Min(fromTab, hn::Set(d, 0x0D - 0x09)), fromTab);
     const auto white = hn::Or(hn::Eq(v, hn::Set(d, ' ')), hn::AndNot(lineFeed, controlWhite));
-    const auto nul = hn::Eq(v, hn::Zero(d));
-    const auto lineEnd = hn::Or(lineFeed, nul);
+    lowest = hn::Min(lowest, v);
 #if HWY_TARGET == HWY_SCALAR
     // One byte a vector holds no table to look up in.
     const auto notDecoration = hn::Eq(hn::Set(d, kIsDecoration[at[i]] ? 1 : 0), hn::Zero(d));
@@ -314,14 +314,14 @@ HWY_INLINE CWindow FindBytes(const unsigned char* at) {
                hn::Zero(d));
 #endif
     const unsigned shift = static_cast<unsigned>(i);
-    w.lineEnds |= bits(lineEnd) << shift;
-    w.nuls |= bits(nul) << shift;
+    w.lineEnds |= bits(lineFeed) << shift;
     w.white |= bits(white) << shift;
-    w.counted |= bits(hn::AndNot(lineEnd, notDecoration)) << shift;
+    w.counted |= bits(hn::AndNot(lineFeed, notDecoration)) << shift;
     w.hashes |= bits(hn::Eq(v, hn::Set(d, '#'))) << shift;
     w.slashes |= bits(hn::Eq(v, hn::Set(d, '/'))) << shift;
     w.stars |= bits(hn::Eq(v, hn::Set(d, '*'))) << shift;
   }
+  w.hasNul = !hn::AllFalse(d, hn::Eq(lowest, hn::Zero(d)));
   w.opens = w.slashes & (w.stars >> 1);
   w.closes = w.stars & (w.slashes >> 1);
   return w;
@@ -337,13 +337,15 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
   int block = inBlockComment;
   // Each window starts where a line does, so the lines it holds whole need
   // nothing carried from the window before: those before the first comment
-  // marker or NUL are counted together, a line with a marker on its own,
-  // and the next window starts after them. A line longer than a window is
-  // taken window by window.
+  // marker are counted together, a line with a marker on its own, and the
+  // next window starts after them. A line longer than a window is taken
+  // window by window. The plain pass takes over at a window with a NUL,
+  // which text files do not have, and stops at its line.
   // Where the plain pass starts to look for line ends, when not at `base`.
   const unsigned char* searched = nullptr;
   while (stop - base >= 64) {
     const CWindow w = FindBytes(base);
+    if (w.hasNul) break;
     if (w.lineEnds == 0) {
       CLongLine longLine;
       AddToLongLine(longLine, w, base, 0, 64, block);
@@ -351,15 +353,16 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
       unsigned limit = 64;
       while (stop - at >= 64) {
         const CWindow next = FindBytes(at);
+        if (next.hasNul) break;
         limit = next.lineEnds != 0 ? LowestBit(next.lineEnds) : 64;
         AddToLongLine(longLine, next, at, 0, limit, block);
         if (limit != 64) break;
         at += 64;
       }
-      // The plain pass takes a line the buffer ends in, and one a NUL cuts,
+      // The plain pass takes a line the buffer ends in, and one with a NUL,
       // from where these windows found neither a line feed nor a NUL.
-      if (limit == 64 || at[limit] == '\0') {
-        searched = at + (limit == 64 ? 0 : limit);
+      if (limit == 64) {
+        searched = at;
         break;
       }
       ClassifyLongLine(longLine, block, counts);
@@ -367,35 +370,27 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
       continue;
     }
     // Inside a block comment only star-slash changes anything; outside it,
-    // only a slash can. A NUL cuts its line.
-    const std::uint64_t lineFeeds = w.lineEnds & ~w.nuls;
+    // only a slash can.
     unsigned next = 0;  // where the first line not yet counted starts
-    bool cut = false;
     while (next < 64) {
-      const std::uint64_t breaks = ((block ? w.closes : w.slashes) | w.nuls) & From(next);
+      const std::uint64_t breaks = (block ? w.closes : w.slashes) & From(next);
       const std::uint64_t plainEnds =
-          lineFeeds & (breaks == 0 ? From(next) : Range(next, LowestBit(breaks)));
+          w.lineEnds & (breaks == 0 ? From(next) : Range(next, LowestBit(breaks)));
       if (plainEnds != 0) {
         const unsigned last = HighestBit(plainEnds);
         CountPlainLines(w, next, last, block != 0, counts);
         next = last + 1;
       }
       if (breaks == 0) break;
-      // The line of the first marker or NUL, when it ends in this window;
-      // the next window starts with it when it does not. The first NUL on
-      // it ends it.
+      // The line of the first marker, when it ends in this window; the next
+      // window starts with it when it does not.
       const std::uint64_t after = w.lineEnds & From(LowestBit(breaks));
       if (after == 0) break;
       const unsigned lf = LowestBit(after);
-      if (base[lf] == '\0') {
-        cut = true;
-        break;
-      }
       CountMarkedLine(w, base, next, lf, block, counts);
       next = lf + 1;
     }
     base += next;
-    if (cut) break;
   }
   AddStats(stats, counts);
   inBlockComment = block;
