@@ -183,7 +183,7 @@ inline std::uint64_t RunsBelow(std::uint64_t stops, std::uint64_t bits) {
 // masks, with no work for each line.
 inline void CountPlainLines(const CWindow& w, unsigned first, unsigned last, bool inside,
                             CLineStats& stats) {
-  const std::uint64_t lines = last == 63 ? From(first) : Range(first, last + 1);
+  const std::uint64_t lines = ((std::uint64_t{2} << last) - 1) & From(first);
   const std::uint64_t ends = w.lineEnds & lines;
   const std::uint64_t starts = ((ends << 1) | (std::uint64_t{1} << first)) & lines;
   const std::uint64_t white = w.white & lines;
@@ -201,7 +201,7 @@ inline void CountPlainLines(const CWindow& w, unsigned first, unsigned last, boo
   const auto all = static_cast<std::int64_t>(__builtin_popcountll(ends));
   const auto withCounted = static_cast<std::int64_t>(__builtin_popcountll(firstCounted & counted));
   stats.lines += all;
-  stats.characters += __builtin_popcountll(lines & ~ends) - __builtin_popcountll(trimmed);
+  stats.characters += __builtin_popcountll(lines & ~(ends | trimmed));
   if (inside) {
     stats.commentLines += withCounted;
     stats.emptyCommentLines += all - withCounted;
