@@ -47,6 +47,9 @@ inline std::uint64_t Range(unsigned from, unsigned to) {
 // Bits from `from` (at most 63) up.
 inline std::uint64_t From(unsigned from) { return ~std::uint64_t{0} << from; }
 
+// The bits below the lowest one of `bits`, all of them when there is none.
+inline std::uint64_t Below(std::uint64_t bits) { return ~bits & (bits - 1); }
+
 inline unsigned LowestBit(std::uint64_t bits) {
   return static_cast<unsigned>(__builtin_ctzll(bits));
 }
@@ -79,21 +82,24 @@ constexpr CDecorationTables kDecorationTables = [] {
   return tables;
 }();
 
-// Whether [from, to) of the trimmed line at `base` holds a counted byte. The
-// first byte decides on most lines.
-inline bool AnyCounted(const unsigned char* base, unsigned from, unsigned to) {
-  for (unsigned i = from; i < to; ++i)
-    if (!kIsDecoration[base[i]]) return true;
+// Whether the `length` bytes at `text` hold a counted byte. The first byte
+// decides on most lines.
+inline bool AnyCounted(const unsigned char* text, unsigned length) {
+  for (unsigned i = 0; i < length; ++i)
+    if (!kIsDecoration[text[i]]) return true;
   return false;
 }
 
 // Runs the rules over the trimmed line [first, last] of a line without
 // double quotes, where only the comment markers matter: it goes from marker
-// to marker. `slashes`, `opens` and `closes` are the line's: the pairs stand
-// within it, as a trimmed line neither starts nor ends inside one.
-inline void RunMarkers(const unsigned char* base, unsigned first, unsigned last,
-                       std::uint64_t slashes, std::uint64_t opens, std::uint64_t closes,
-                       CLineFindings& scan) {
+// to marker. `slashes`, `opens`, `closes` and `counted` are the line's: the
+// pairs stand within it, as a trimmed line neither starts nor ends inside
+// one. The line ends before bit 63.
+inline void RunMarkers(unsigned first, unsigned last, std::uint64_t slashes, std::uint64_t opens,
+                       std::uint64_t closes, std::uint64_t counted, CLineFindings& scan) {
+  auto anyCounted = [counted](unsigned from, unsigned to) {
+    return (counted & Range(from, to)) != 0;
+  };
   const std::uint64_t lineComments = slashes & (slashes >> 1);
   const unsigned end = last + 1;
   unsigned at = first;
@@ -101,11 +107,11 @@ inline void RunMarkers(const unsigned char* base, unsigned first, unsigned last,
     if (!scan.blockAtEnd) {
       const std::uint64_t next = (opens | lineComments) & From(at);
       const unsigned i = next == 0 ? end : LowestBit(next);
-      scan.code = scan.code || AnyCounted(base, at, i);
+      scan.code = scan.code || anyCounted(at, i);
       if (next == 0) return;
       if ((lineComments >> i) & 1) {
         scan.lineComment = true;
-        scan.comment = scan.comment || AnyCounted(base, i + 2, end);
+        scan.comment = scan.comment || anyCounted(i + 2, end);
         return;
       }
       scan.blockAtEnd = true;
@@ -113,7 +119,7 @@ inline void RunMarkers(const unsigned char* base, unsigned first, unsigned last,
     } else {
       const std::uint64_t next = closes & From(at);
       const unsigned i = next == 0 ? end : LowestBit(next);
-      scan.comment = scan.comment || AnyCounted(base, at, i);
+      scan.comment = scan.comment || anyCounted(at, i);
       if (next == 0) return;
       scan.blockAtEnd = false;
       at = i + 2;
@@ -127,8 +133,8 @@ HWY_NOINLINE void ClassifyMarkedLine(const CWindow& w, const unsigned char* base
                                      unsigned last, int& inBlockComment, CLineStats& stats) {
   const std::uint64_t trimmed = Range(first, last + 1);
   const std::uint64_t slashes = w.slashes & trimmed;
-  if (!inBlockComment && (w.opens & trimmed) == 0 &&
-      AnyCounted(base, first, LowestBit(slashes))) {
+  const std::uint64_t counted = w.counted & trimmed;
+  if (!inBlockComment && (w.opens & trimmed) == 0 && (counted & Below(slashes)) != 0) {
     // A counted byte before the first slash makes a code line, and with no
     // slash-star the line leaves no comment open.
     TallyLine({true, false, false, false}, false, base[first] == '#', last - first + 1,
@@ -144,7 +150,7 @@ HWY_NOINLINE void ClassifyMarkedLine(const CWindow& w, const unsigned char* base
   const bool startedInBlock = inBlockComment != 0;
   CLineFindings scan;
   scan.blockAtEnd = startedInBlock;
-  RunMarkers(base, first, last, slashes, w.opens & trimmed, w.closes & trimmed, scan);
+  RunMarkers(first, last, slashes, w.opens & trimmed, w.closes & trimmed, counted, scan);
   TallyLine(scan, startedInBlock, base[first] == '#', last - first + 1, inBlockComment, stats);
 }
 
@@ -265,7 +271,7 @@ HWY_NOINLINE void ClassifyLongLine(const CLongLine& line, int& inBlockComment, C
     return;
   }
   // No marker: its counted bytes are code, or comment inside a block.
-  const bool counted = AnyCounted(line.first, 0, length);
+  const bool counted = AnyCounted(line.first, length);
   TallyLine({counted && !inBlock, counted && inBlock, false, inBlock}, inBlock,
             *line.first == '#', length, inBlockComment, stats);
 }
