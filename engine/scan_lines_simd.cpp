@@ -13,7 +13,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engine/scan_lines_simd.cpp"
@@ -30,8 +29,8 @@ namespace quorrel_scan {
 struct CWindow {
   bool hasNul;             // whether a NUL, which cuts its line, is among them
   std::uint64_t lineEnds;  // line feeds
-  std::uint64_t white;    // white space but the line feed
-  std::uint64_t counted;  // bytes that make a code or comment line within its text
+  std::uint64_t white;     // white space but the line feed
+  std::uint64_t counted;   // bytes that make a code or comment line within its text
   std::uint64_t hashes;
   std::uint64_t slashes;
   std::uint64_t stars;
@@ -127,33 +126,6 @@ inline void RunMarkers(unsigned first, unsigned last, std::uint64_t slashes, std
   }
 }
 
-// Classifies the trimmed line [first, last] of the window `w` at `base` that
-// holds a comment marker, the rare case.
-HWY_NOINLINE void ClassifyMarkedLine(const CWindow& w, const unsigned char* base, unsigned first,
-                                     unsigned last, int& inBlockComment, CLineStats& stats) {
-  const std::uint64_t trimmed = Range(first, last + 1);
-  const std::uint64_t slashes = w.slashes & trimmed;
-  const std::uint64_t counted = w.counted & trimmed;
-  if (!inBlockComment && (w.opens & trimmed) == 0 && (counted & Below(slashes)) != 0) {
-    // A counted byte before the first slash makes a code line, and with no
-    // slash-star the line leaves no comment open.
-    TallyLine({true, false, false, false}, false, base[first] == '#', last - first + 1,
-              inBlockComment, stats);
-    return;
-  }
-  if (std::memchr(base + first, '"', last - first + 1) != nullptr) {
-    // Strings and comments together: the plain classifier takes the line.
-    ClassifyLine(reinterpret_cast<const char*>(base + first), last - first + 1, inBlockComment,
-                 stats);
-    return;
-  }
-  const bool startedInBlock = inBlockComment != 0;
-  CLineFindings scan;
-  scan.blockAtEnd = startedInBlock;
-  RunMarkers(first, last, slashes, w.opens & trimmed, w.closes & trimmed, counted, scan);
-  TallyLine(scan, startedInBlock, base[first] == '#', last - first + 1, inBlockComment, stats);
-}
-
 // The bit just above the run of `bits` that each of `starts` stands in, and
 // each start that stands outside `bits`: adding a start bit carries it up
 // through the rest of its run. At most one start a run, and none of these
@@ -221,17 +193,6 @@ inline void CountPlainLines(const CWindow& w, unsigned first, unsigned last, boo
   stats.directiveLines += __builtin_popcountll(AboveRuns(uncounted, hashFirst) & counted);
 }
 
-// Classifies the line that starts at bit `start` of the window `w` at
-// `base` and ends with the line feed at bit `end`, which holds a comment
-// marker.
-inline void CountMarkedLine(const CWindow& w, const unsigned char* base, unsigned start,
-                            unsigned end, int& inBlockComment, CLineStats& stats) {
-  const std::uint64_t text = ~w.white & Range(start, end);
-  const unsigned first = LowestBit(text);
-  const unsigned last = HighestBit(text);
-  ClassifyMarkedLine(w, base, first, last, inBlockComment, stats);
-}
-
 // A line longer than a window, taken window by window: where its text
 // starts and ends, and whether it holds a byte that could change its class
 // from the plain one of its start.
@@ -284,6 +245,25 @@ namespace quorrel_scan {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// The bits of `mask`, one a lane.
+template <class D, class M>
+HWY_INLINE std::uint64_t MaskBits(D d, M mask) {
+  std::uint8_t bytes[8] = {};
+  hn::StoreMaskBits(d, mask, bytes);
+  std::uint64_t value = 0;
+  for (unsigned k = 0; k < 8; ++k) value |= std::uint64_t{bytes[k]} << (8 * k);
+  return value;
+}
+
+// Where the byte `c` stands among the 64 bytes at `at`.
+HWY_INLINE std::uint64_t Where(const unsigned char* at, unsigned char c) {
+  const hn::CappedTag<std::uint8_t, 64> d;
+  std::uint64_t mask = 0;
+  for (std::size_t i = 0; i < 64; i += hn::Lanes(d))
+    mask |= MaskBits(d, hn::Eq(hn::LoadU(d, at + i), hn::Set(d, c))) << i;
+  return mask;
+}
+
 // The masks of the 64 bytes at `at`. What can be worked out on the vectors
 // is, before the masks are taken: the pass is bound by its scalar work, and
 // the vector units are idle most of the time.
@@ -291,13 +271,6 @@ HWY_INLINE CWindow FindBytes(const unsigned char* at) {
   CWindow w{};
   const hn::CappedTag<std::uint8_t, 64> d;
   const std::size_t lanes = hn::Lanes(d);
-  auto bits = [d](auto mask) {
-    std::uint8_t bytes[8] = {};
-    hn::StoreMaskBits(d, mask, bytes);
-    std::uint64_t value = 0;
-    for (unsigned k = 0; k < 8; ++k) value |= std::uint64_t{bytes[k]} << (8 * k);
-    return value;
-  };
 #if HWY_TARGET != HWY_SCALAR
   const auto lowTable = hn::LoadDup128(d, kDecorationTables.low.data());
   const auto highTable = hn::LoadDup128(d, kDecorationTables.high.data());
@@ -320,17 +293,56 @@ HWY_INLINE CWindow FindBytes(const unsigned char* at) {
                hn::Zero(d));
 #endif
     const unsigned shift = static_cast<unsigned>(i);
-    w.lineEnds |= bits(lineFeed) << shift;
-    w.white |= bits(white) << shift;
-    w.counted |= bits(hn::AndNot(lineFeed, notDecoration)) << shift;
-    w.hashes |= bits(hn::Eq(v, hn::Set(d, '#'))) << shift;
-    w.slashes |= bits(hn::Eq(v, hn::Set(d, '/'))) << shift;
-    w.stars |= bits(hn::Eq(v, hn::Set(d, '*'))) << shift;
+    w.lineEnds |= MaskBits(d, lineFeed) << shift;
+    w.white |= MaskBits(d, white) << shift;
+    w.counted |= MaskBits(d, hn::AndNot(lineFeed, notDecoration)) << shift;
+    w.hashes |= MaskBits(d, hn::Eq(v, hn::Set(d, '#'))) << shift;
+    w.slashes |= MaskBits(d, hn::Eq(v, hn::Set(d, '/'))) << shift;
+    w.stars |= MaskBits(d, hn::Eq(v, hn::Set(d, '*'))) << shift;
   }
   w.hasNul = !hn::AllFalse(d, hn::Eq(lowest, hn::Zero(d)));
   w.opens = w.slashes & (w.stars >> 1);
   w.closes = w.stars & (w.slashes >> 1);
   return w;
+}
+
+// Classifies the trimmed line [first, last] of the window `w` at `base` that
+// holds a comment marker, the rare case. The window's bytes are looked at
+// again only for double quotes.
+HWY_NOINLINE void ClassifyMarkedLine(const CWindow& w, const unsigned char* base, unsigned first,
+                                     unsigned last, int& inBlockComment, CLineStats& stats) {
+  const std::uint64_t trimmed = Range(first, last + 1);
+  const std::uint64_t slashes = w.slashes & trimmed;
+  const std::uint64_t counted = w.counted & trimmed;
+  if (!inBlockComment && (w.opens & trimmed) == 0 && (counted & Below(slashes)) != 0) {
+    // A counted byte before the first slash makes a code line, and with no
+    // slash-star the line leaves no comment open.
+    TallyLine({true, false, false, false}, false, base[first] == '#', last - first + 1,
+              inBlockComment, stats);
+    return;
+  }
+  if ((Where(base, '"') & trimmed) != 0) {
+    // Strings and comments together: the plain classifier takes the line.
+    ClassifyLine(reinterpret_cast<const char*>(base + first), last - first + 1, inBlockComment,
+                 stats);
+    return;
+  }
+  const bool startedInBlock = inBlockComment != 0;
+  CLineFindings scan;
+  scan.blockAtEnd = startedInBlock;
+  RunMarkers(first, last, slashes, w.opens & trimmed, w.closes & trimmed, counted, scan);
+  TallyLine(scan, startedInBlock, base[first] == '#', last - first + 1, inBlockComment, stats);
+}
+
+// Classifies the line that starts at bit `start` of the window `w` at
+// `base` and ends with the line feed at bit `end`, which holds a comment
+// marker.
+inline void CountMarkedLine(const CWindow& w, const unsigned char* base, unsigned start,
+                            unsigned end, int& inBlockComment, CLineStats& stats) {
+  const std::uint64_t text = ~w.white & Range(start, end);
+  const unsigned first = LowestBit(text);
+  const unsigned last = HighestBit(text);
+  ClassifyMarkedLine(w, base, first, last, inBlockComment, stats);
 }
 
 const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
