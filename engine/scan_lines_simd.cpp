@@ -309,7 +309,7 @@ HWY_INLINE CWindow FindBytes(const unsigned char* at) {
 // Classifies the trimmed line [first, last] of the window `w` at `base` that
 // holds a comment marker, the rare case. The window's bytes are looked at
 // again only for double quotes.
-HWY_NOINLINE void ClassifyMarkedLine(const CWindow& w, const unsigned char* base, unsigned first,
+HWY_INLINE void ClassifyMarkedLine(const CWindow& w, const unsigned char* base, unsigned first,
                                      unsigned last, int& inBlockComment, CLineStats& stats) {
   const std::uint64_t trimmed = Range(first, last + 1);
   const std::uint64_t slashes = w.slashes & trimmed;
