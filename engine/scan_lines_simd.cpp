@@ -220,7 +220,7 @@ inline void AddToLongLine(CLongLine& line, const CWindow& w, const unsigned char
 }
 
 // Classifies the long line once its line feed is found.
-HWY_NOINLINE void ClassifyLongLine(const CLongLine& line, int& inBlockComment, CLineStats& stats) {
+inline void ClassifyLongLine(const CLongLine& line, int& inBlockComment, CLineStats& stats) {
   const bool inBlock = inBlockComment != 0;
   if (line.first == nullptr) {
     TallyLine({false, false, false, inBlock}, inBlock, false, 0, inBlockComment, stats);
