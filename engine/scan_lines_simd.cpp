@@ -172,9 +172,7 @@ inline void CountPlainLines(const CWindow& w, unsigned first, unsigned last, boo
   // White space within a line's text is counted, but for the space.
   const std::uint64_t counted = w.counted & lines & ~trimmed;
   const std::uint64_t uncounted = lines & ~counted & ~ends;
-  // The first byte of each line that is not white space, and the first
-  // counted one; the line feed where there is none.
-  const std::uint64_t firstText = AboveRuns(white, starts);
+  // The first counted byte of each line; its line feed where there is none.
   const std::uint64_t firstCounted = AboveRuns(uncounted, starts);
   const auto all = static_cast<std::int64_t>(__builtin_popcountll(ends));
   const auto withCounted = static_cast<std::int64_t>(__builtin_popcountll(firstCounted & counted));
@@ -188,8 +186,9 @@ inline void CountPlainLines(const CWindow& w, unsigned first, unsigned last, boo
   stats.codeLines += withCounted;
   stats.emptyLines += all - withCounted;
   // A directive is a line whose text starts with '#' and holds a counted
-  // byte, which can only follow the '#'.
-  const std::uint64_t hashFirst = firstText & w.hashes;
+  // byte, which can only follow the '#'. Most runs of lines have no '#'.
+  if ((w.hashes & lines) == 0) return;
+  const std::uint64_t hashFirst = AboveRuns(white, starts) & w.hashes;
   stats.directiveLines += __builtin_popcountll(AboveRuns(uncounted, hashFirst) & counted);
 }
 
