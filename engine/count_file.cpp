@@ -2,12 +2,14 @@
 // lines where they lie in the read buffer.
 #include "engine/count_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "engine/byte_search.h"
+#include "engine/classify_line.h"
 #include "engine/file_stream.h"
 #include "platform/hresult_error.h"
 #include "platform/platform.h"
@@ -16,7 +18,6 @@ namespace {
 
 constexpr std::size_t kChunkSize = 128 * 1024;
 constexpr std::size_t kPageSize = 4096;
-constexpr char kEndOfText = 0x1A;
 
 }  // namespace
 
@@ -26,26 +27,31 @@ constexpr char kEndOfText = 0x1A;
 // line is an ordinary byte.
 bool CTextCounter::Feed(const char* data, std::size_t size) {
   if (ended_) return false;
-  const char* const readable = data + size;
-  const char* end = readable;
-  if (const void* eot = std::memchr(data, kEndOfText, size)) {
-    end = static_cast<const char*>(eot);
-    ended_ = true;
-  }
+  const char* const end = data + size;
   // The end of the line at `p` (its line feed, or `end`) and the end of its
-  // counted text (the first NUL on it, or the line's end), in one search.
+  // counted text (the first NUL on it, or the line's end), in one search. The
+  // pass leaves every line with a 0x1A, which is searched for on that line
+  // alone: the input ends there, and the line is its last.
   struct CLineCut {
     const char* lineEnd;
     const char* text;
   };
-  auto cut = [data, end](const char* p) {
+  auto cut = [this, data, end](const char* p) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     const char* first = reinterpret_cast<const char*>(FindEitherByte(
         bytes, reinterpret_cast<const unsigned char*>(p),
         reinterpret_cast<const unsigned char*>(end), '\n', '\0'));
-    if (first == end || *first == '\n') return CLineCut{first, first};
-    const void* lf = std::memchr(first, '\n', static_cast<std::size_t>(end - first));
-    return CLineCut{lf ? static_cast<const char*>(lf) : end, first};
+    CLineCut line{first, first};
+    if (first != end && *first == '\0') {
+      const void* lf = std::memchr(first, '\n', static_cast<std::size_t>(end - first));
+      line.lineEnd = lf ? static_cast<const char*>(lf) : end;
+    }
+    if (const void* eot = std::memchr(p, kEndOfText, static_cast<std::size_t>(line.lineEnd - p))) {
+      ended_ = true;
+      line.lineEnd = static_cast<const char*>(eot);
+      line.text = std::min(line.text, line.lineEnd);
+    }
+    return line;
   };
 
   const char* p = data;
@@ -57,7 +63,7 @@ bool CTextCounter::Feed(const char* data, std::size_t size) {
       pending_.append(p, line.text);
       pendingCut_ = line.text != line.lineEnd;
     }
-    if (line.lineEnd == end) return !ended_;
+    if (line.lineEnd == end || ended_) return !ended_;
     EmitPending();
     p = line.lineEnd + 1;
   }
@@ -65,16 +71,20 @@ bool CTextCounter::Feed(const char* data, std::size_t size) {
   while (p != end) {
     p = scanLines_(p, end, inBlockComment_, stats_);
     if (p == end) break;
-    // The pass leaves a line that a NUL cuts, and the unfinished last one,
-    // which is the only line ever copied.
+    // The pass leaves a line that a NUL cuts or a 0x1A ends, and the
+    // unfinished last one, which is the only line ever copied.
     const CLineCut line = cut(p);
-    if (line.lineEnd == end) {
-      pending_.assign(p, line.text);
-      havePending_ = true;
-      pendingCut_ = line.text != line.lineEnd;
+    if (line.lineEnd == end || ended_) {
+      // The unfinished last line, or the one a 0x1A ends, unless the 0x1A
+      // starts it: the input then ended with the line before.
+      if (line.lineEnd != p) {
+        pending_.assign(p, line.text);
+        havePending_ = true;
+        pendingCut_ = line.text != line.lineEnd;
+      }
       break;
     }
-    ClassifyUntrimmedLine(p, line.text, readable, inBlockComment_, stats_);
+    ClassifyUntrimmedLine(p, line.text, end, inBlockComment_, stats_);
     p = line.lineEnd + 1;
   }
   return !ended_;

@@ -57,7 +57,7 @@ const char* ScanLinesPlainFrom(const char* begin, const char* from, const char* 
                                int& inBlockComment, CLineStats& stats) {
   const char* line = begin;
   for (const char* p = from; p != end; ++p) {
-    if (*p == '\0') break;
+    if (*p == '\0' || *p == kEndOfText) break;
     if (*p == '\n') {
       ClassifyUntrimmedLine(line, p, end, inBlockComment, stats);
       line = p + 1;

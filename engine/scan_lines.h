@@ -12,8 +12,8 @@
 // every line of white space, classifies it into `stats` and carries the
 // block-comment state `inBlockComment` from line to line, in order. It stops
 // at the first line it leaves to the caller, the unfinished last line or one
-// that holds a NUL byte, and returns where that line starts (`end` when none
-// is left). Every byte of [begin, end) must be readable.
+// that holds a NUL or a 0x1A byte, and returns where that line starts (`end`
+// when none is left). Every byte of [begin, end) must be readable.
 using ScanLinesFunction = const char* (*)(const char* begin, const char* end, int& inBlockComment,
                                           CLineStats& stats);
 
@@ -24,7 +24,7 @@ const char* ScanLines(const char* begin, const char* end, int& inBlockComment, C
 const char* ScanLinesPlain(const char* begin, const char* end, int& inBlockComment,
                            CLineStats& stats);
 
-// The same where [begin, from) is known to hold no line feed and no NUL, so
+// The same where [begin, from) is known to hold no line feed, NUL or 0x1A, so
 // that the search for the first line's end starts at `from`.
 const char* ScanLinesPlainFrom(const char* begin, const char* from, const char* end,
                                int& inBlockComment, CLineStats& stats);

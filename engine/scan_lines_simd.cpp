@@ -27,7 +27,7 @@ namespace quorrel_scan {
 
 // Where each kind of byte stands among 64 bytes, one bit per byte.
 struct CWindow {
-  bool hasNul;             // whether a NUL, which cuts its line, is among them
+  bool hasStop;            // whether a NUL, which cuts its line, or a 0x1A is among them
   std::uint64_t lineEnds;  // line feeds
   std::uint64_t white;     // white space but the line feed
   std::uint64_t counted;   // bytes that make a code or comment line within its text
@@ -57,27 +57,44 @@ inline unsigned HighestBit(std::uint64_t bits) {
   return 63u - static_cast<unsigned>(__builtin_clzll(bits));
 }
 
-// Where a decoration byte stands, by its low and its high four bits: the
-// high ones pick a bit, set in the entry of the low ones where the byte is
-// one.
-struct CDecorationTables {
+// The classes of the bytes, by their low and their high four bits: each
+// class is a bit, set in the entries of its low and of its high halves, so
+// that both entries of a byte share it where the byte is in the class. The
+// decoration bytes whose high halves go with the same low ones make one
+// class; NUL and 0x1A, the bytes that stop the pass, one each.
+struct CByteTables {
   std::array<std::uint8_t, 16> low{};
   std::array<std::uint8_t, 16> high{};
+  std::uint8_t stops = 0;  // the classes of NUL and 0x1A
 };
 
-constexpr CDecorationTables kDecorationTables = [] {
-  CDecorationTables tables;
+constexpr CByteTables kByteTables = [] {
+  CByteTables tables;
   unsigned next = 0;
-  std::array<std::uint8_t, 16> bitOfHigh{};
-  for (unsigned char c : kDecorationChars) {
-    const unsigned high = c >> 4;
-    if (bitOfHigh[high] == 0) {
-      if (next == 8) throw "more than eight high halves";  // not a constant: no build
-      bitOfHigh[high] = static_cast<std::uint8_t>(1u << next++);
+  auto addClass = [&tables, &next](unsigned lows, unsigned highs) {
+    if (next == 8) throw "more than eight classes";  // not a constant: no build
+    const auto bit = static_cast<std::uint8_t>(1u << next++);
+    for (unsigned half = 0; half < 16; ++half) {
+      if ((lows >> half) & 1) tables.low[half] = static_cast<std::uint8_t>(tables.low[half] | bit);
+      if ((highs >> half) & 1)
+        tables.high[half] = static_cast<std::uint8_t>(tables.high[half] | bit);
     }
-    tables.high[high] = bitOfHigh[high];
-    tables.low[c & 15] = static_cast<std::uint8_t>(tables.low[c & 15] | bitOfHigh[high]);
+    return bit;
+  };
+  std::array<unsigned, 16> lowsOf{};  // the decoration bytes' low halves, by high half
+  for (unsigned char c : kDecorationChars) lowsOf[c >> 4] |= 1u << (c & 15);
+  unsigned placed = 0;  // the high halves already in a class
+  for (unsigned high = 0; high < 16; ++high) {
+    if (lowsOf[high] == 0 || ((placed >> high) & 1)) continue;
+    unsigned highs = 0;
+    for (unsigned other = high; other < 16; ++other)
+      if (lowsOf[other] == lowsOf[high]) highs |= 1u << other;
+    placed |= highs;
+    addClass(lowsOf[high], highs);
   }
+  for (unsigned char c : {'\0', kEndOfText})
+    tables.stops =
+        static_cast<std::uint8_t>(tables.stops | addClass(1u << (c & 15), 1u << (c >> 4)));
   return tables;
 }();
 
@@ -271,26 +288,29 @@ HWY_INLINE CWindow FindBytes(const unsigned char* at) {
   const hn::CappedTag<std::uint8_t, 64> d;
   const std::size_t lanes = hn::Lanes(d);
 #if HWY_TARGET != HWY_SCALAR
-  const auto lowTable = hn::LoadDup128(d, kDecorationTables.low.data());
-  const auto highTable = hn::LoadDup128(d, kDecorationTables.high.data());
+  const auto lowTable = hn::LoadDup128(d, kByteTables.low.data());
+  const auto highTable = hn::LoadDup128(d, kByteTables.high.data());
 #endif
-  auto lowest = hn::Set(d, 0xFF);  // the lowest byte, 0 where there is a NUL
+  auto classes = hn::Zero(d);  // the classes of all the bytes
   for (std::size_t i = 0; i < 64; i += lanes) {
     const auto v = hn::LoadU(d, at + i);
     const auto lineFeed = hn::Eq(v, hn::Set(d, '\n'));
     const auto fromTab = hn::Sub(v, hn::Set(d, 0x09));
     const auto controlWhite = hn::Eq(hn::Min(fromTab, hn::Set(d, 0x0D - 0x09)), fromTab);
     const auto white = hn::Or(hn::Eq(v, hn::Set(d, ' ')), hn::AndNot(lineFeed, controlWhite));
-    lowest = hn::Min(lowest, v);
 #if HWY_TARGET == HWY_SCALAR
     // One byte a vector holds no table to look up in.
-    const auto notDecoration = hn::Eq(hn::Set(d, kIsDecoration[at[i]] ? 1 : 0), hn::Zero(d));
+    const unsigned char c = at[i];
+    const auto byteClasses =
+        hn::Set(d, static_cast<std::uint8_t>(kByteTables.low[c & 15] & kByteTables.high[c >> 4]));
 #else
-    const auto notDecoration =
-        hn::Eq(hn::And(hn::TableLookupBytes(lowTable, hn::And(v, hn::Set(d, 0x0F))),
-                       hn::TableLookupBytes(highTable, hn::ShiftRight<4>(v))),
-               hn::Zero(d));
+    const auto byteClasses = hn::And(hn::TableLookupBytes(lowTable, hn::And(v, hn::Set(d, 0x0F))),
+                                     hn::TableLookupBytes(highTable, hn::ShiftRight<4>(v)));
 #endif
+    classes = hn::Or(classes, byteClasses);
+    // A stop byte is taken for a decoration byte here: the pass leaves its
+    // window to the plain one.
+    const auto notDecoration = hn::Eq(byteClasses, hn::Zero(d));
     const unsigned shift = static_cast<unsigned>(i);
     w.lineEnds |= MaskBits(d, lineFeed) << shift;
     w.white |= MaskBits(d, white) << shift;
@@ -299,7 +319,7 @@ HWY_INLINE CWindow FindBytes(const unsigned char* at) {
     w.slashes |= MaskBits(d, hn::Eq(v, hn::Set(d, '/'))) << shift;
     w.stars |= MaskBits(d, hn::Eq(v, hn::Set(d, '*'))) << shift;
   }
-  w.hasNul = !hn::AllFalse(d, hn::Eq(lowest, hn::Zero(d)));
+  w.hasStop = !hn::AllTrue(d, hn::Eq(hn::And(classes, hn::Set(d, kByteTables.stops)), hn::Zero(d)));
   w.opens = w.slashes & (w.stars >> 1);
   w.closes = w.stars & (w.slashes >> 1);
   return w;
@@ -356,13 +376,13 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
   // nothing carried from the window before: those before the first comment
   // marker are counted together, a line with a marker on its own, and the
   // next window starts after them. A line longer than a window is taken
-  // window by window. The plain pass takes over at a window with a NUL,
-  // which text files do not have, and stops at its line.
+  // window by window. The plain pass takes over at a window with a NUL or
+  // a 0x1A, which text files do not have, and stops at its line.
   // Where the plain pass starts to look for line ends, when not at `base`.
   const unsigned char* searched = nullptr;
   while (stop - base >= 64) {
     const CWindow w = FindBytes(base);
-    if (w.hasNul) break;
+    if (w.hasStop) break;
     if (w.lineEnds == 0) {
       CLongLine longLine;
       AddToLongLine(longLine, w, base, 0, 64, block);
@@ -370,14 +390,14 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
       unsigned limit = 64;
       while (stop - at >= 64) {
         const CWindow next = FindBytes(at);
-        if (next.hasNul) break;
+        if (next.hasStop) break;
         limit = next.lineEnds != 0 ? LowestBit(next.lineEnds) : 64;
         AddToLongLine(longLine, next, at, 0, limit, block);
         if (limit != 64) break;
         at += 64;
       }
-      // The plain pass takes a line the buffer ends in, and one with a NUL,
-      // from where these windows found neither a line feed nor a NUL.
+      // The plain pass takes a line the buffer ends in, and one with a NUL or
+      // a 0x1A, from where these windows found none of them nor a line feed.
       if (limit == 64) {
         searched = at;
         break;

@@ -33,12 +33,12 @@ CScanResult Scan(ScanLinesFunction scan, const std::string& text, int inBlockCom
   return result;
 }
 
-// Where the pass must stop: at the first line that a NUL cuts, or at the
-// line that no line feed ends.
+// Where the pass must stop: at the first line that holds a NUL or a 0x1A,
+// or at the line that no line feed ends.
 std::size_t ExpectedRest(const std::string& text) {
   std::size_t line = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\0') return line;
+    if (text[i] == '\0' || text[i] == '\x1A') return line;
     if (text[i] == '\n') line = i + 1;
   }
   return line;
@@ -54,7 +54,7 @@ void ExpectLikeTheReference(ScanLinesFunction scan, const std::string& text) {
 }
 
 // Random lines of every length up to a few windows, over the bytes that can
-// change a class, with NULs now and then.
+// change a class, with NULs and 0x1A bytes now and then.
 TEST_P(ScanLinesPass, AgreesWithTheReferenceOnRandomLines) {
   const CScanPass pass(GetParam());
   const std::string alphabets[] = {
@@ -72,7 +72,9 @@ TEST_P(ScanLinesPass, AgreesWithTheReferenceOnRandomLines) {
       std::string text;
       for (int line = 0, lines = 1 + static_cast<int>(random() % 30); line < lines; ++line) {
         for (std::size_t n = length(random) % (line % 4 == 0 ? 201 : 70); n > 0; --n)
-          text += random() % 5000 == 0 ? '\0' : alphabet[pick(random)];
+          text += random() % 5000 == 0   ? '\0'
+                  : random() % 5000 == 0 ? '\x1A'
+                                         : alphabet[pick(random)];
         text += '\n';
       }
       if (i % 2) text.resize(text.size() - random() % 40 % text.size());
