@@ -193,7 +193,6 @@ inline void CountPlainLines(const CWindow& w, unsigned first, unsigned last, boo
   const std::uint64_t firstCounted = AboveRuns(uncounted, starts);
   const auto all = static_cast<std::int64_t>(__builtin_popcountll(ends));
   const auto withCounted = static_cast<std::int64_t>(__builtin_popcountll(firstCounted & counted));
-  stats.lines += all;
   stats.characters += __builtin_popcountll(lines & ~(ends | trimmed));
   if (inside) {
     stats.commentLines += withCounted;
@@ -429,6 +428,10 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
     }
     base += next;
   }
+  // Every line falls in one class, and the runs of plain lines do not count
+  // lines as such.
+  counts.lines =
+      counts.codeLines + counts.commentLines + counts.emptyCommentLines + counts.emptyLines;
   AddStats(stats, counts);
   inBlockComment = block;
   // The last bytes, too few for a window, go the plain way, as does the
