@@ -57,44 +57,27 @@ inline unsigned HighestBit(std::uint64_t bits) {
   return 63u - static_cast<unsigned>(__builtin_clzll(bits));
 }
 
-// The classes of the bytes, by their low and their high four bits: each
-// class is a bit, set in the entries of its low and of its high halves, so
-// that both entries of a byte share it where the byte is in the class. The
-// decoration bytes whose high halves go with the same low ones make one
-// class; NUL and 0x1A, the bytes that stop the pass, one each.
-struct CByteTables {
+// Where a decoration byte stands, by its low and its high four bits: the
+// high ones pick a bit, set in the entry of the low ones where the byte is
+// one.
+struct CDecorationTables {
   std::array<std::uint8_t, 16> low{};
   std::array<std::uint8_t, 16> high{};
-  std::uint8_t stops = 0;  // the classes of NUL and 0x1A
 };
 
-constexpr CByteTables kByteTables = [] {
-  CByteTables tables;
+constexpr CDecorationTables kDecorationTables = [] {
+  CDecorationTables tables;
   unsigned next = 0;
-  auto addClass = [&tables, &next](unsigned lows, unsigned highs) {
-    if (next == 8) throw "more than eight classes";  // not a constant: no build
-    const auto bit = static_cast<std::uint8_t>(1u << next++);
-    for (unsigned half = 0; half < 16; ++half) {
-      if ((lows >> half) & 1) tables.low[half] = static_cast<std::uint8_t>(tables.low[half] | bit);
-      if ((highs >> half) & 1)
-        tables.high[half] = static_cast<std::uint8_t>(tables.high[half] | bit);
+  std::array<std::uint8_t, 16> bitOfHigh{};
+  for (unsigned char c : kDecorationChars) {
+    const unsigned high = c >> 4;
+    if (bitOfHigh[high] == 0) {
+      if (next == 8) throw "more than eight high halves";  // not a constant: no build
+      bitOfHigh[high] = static_cast<std::uint8_t>(1u << next++);
     }
-    return bit;
-  };
-  std::array<unsigned, 16> lowsOf{};  // the decoration bytes' low halves, by high half
-  for (unsigned char c : kDecorationChars) lowsOf[c >> 4] |= 1u << (c & 15);
-  unsigned placed = 0;  // the high halves already in a class
-  for (unsigned high = 0; high < 16; ++high) {
-    if (lowsOf[high] == 0 || ((placed >> high) & 1)) continue;
-    unsigned highs = 0;
-    for (unsigned other = high; other < 16; ++other)
-      if (lowsOf[other] == lowsOf[high]) highs |= 1u << other;
-    placed |= highs;
-    addClass(lowsOf[high], highs);
+    tables.high[high] = bitOfHigh[high];
+    tables.low[c & 15] = static_cast<std::uint8_t>(tables.low[c & 15] | bitOfHigh[high]);
   }
-  for (unsigned char c : {'\0', kEndOfText})
-    tables.stops =
-        static_cast<std::uint8_t>(tables.stops | addClass(1u << (c & 15), 1u << (c >> 4)));
   return tables;
 }();
 
@@ -287,29 +270,28 @@ HWY_INLINE CWindow FindBytes(const unsigned char* at) {
   const hn::CappedTag<std::uint8_t, 64> d;
   const std::size_t lanes = hn::Lanes(d);
 #if HWY_TARGET != HWY_SCALAR
-  const auto lowTable = hn::LoadDup128(d, kByteTables.low.data());
-  const auto highTable = hn::LoadDup128(d, kByteTables.high.data());
+  const auto lowTable = hn::LoadDup128(d, kDecorationTables.low.data());
+  const auto highTable = hn::LoadDup128(d, kDecorationTables.high.data());
 #endif
-  auto classes = hn::Zero(d);  // the classes of all the bytes
+  // The lowest of the bytes and of the bytes XOR 0x1A: 0 where a NUL or a
+  // 0x1A stands.
+  auto lowest = hn::Set(d, 0xFF);
   for (std::size_t i = 0; i < 64; i += lanes) {
     const auto v = hn::LoadU(d, at + i);
     const auto lineFeed = hn::Eq(v, hn::Set(d, '\n'));
     const auto fromTab = hn::Sub(v, hn::Set(d, 0x09));
     const auto controlWhite = hn::Eq(hn::Min(fromTab, hn::Set(d, 0x0D - 0x09)), fromTab);
     const auto white = hn::Or(hn::Eq(v, hn::Set(d, ' ')), hn::AndNot(lineFeed, controlWhite));
+    lowest = hn::Min(lowest, hn::Min(v, hn::Xor(v, hn::Set(d, kEndOfText))));
 #if HWY_TARGET == HWY_SCALAR
     // One byte a vector holds no table to look up in.
-    const unsigned char c = at[i];
-    const auto byteClasses =
-        hn::Set(d, static_cast<std::uint8_t>(kByteTables.low[c & 15] & kByteTables.high[c >> 4]));
+    const auto notDecoration = hn::Eq(hn::Set(d, kIsDecoration[at[i]] ? 1 : 0), hn::Zero(d));
 #else
-    const auto byteClasses = hn::And(hn::TableLookupBytes(lowTable, hn::And(v, hn::Set(d, 0x0F))),
-                                     hn::TableLookupBytes(highTable, hn::ShiftRight<4>(v)));
+    const auto notDecoration =
+        hn::Eq(hn::And(hn::TableLookupBytes(lowTable, hn::And(v, hn::Set(d, 0x0F))),
+                       hn::TableLookupBytes(highTable, hn::ShiftRight<4>(v))),
+               hn::Zero(d));
 #endif
-    classes = hn::Or(classes, byteClasses);
-    // A stop byte is taken for a decoration byte here: the pass leaves its
-    // window to the plain one.
-    const auto notDecoration = hn::Eq(byteClasses, hn::Zero(d));
     const unsigned shift = static_cast<unsigned>(i);
     w.lineEnds |= MaskBits(d, lineFeed) << shift;
     w.white |= MaskBits(d, white) << shift;
@@ -318,7 +300,7 @@ HWY_INLINE CWindow FindBytes(const unsigned char* at) {
     w.slashes |= MaskBits(d, hn::Eq(v, hn::Set(d, '/'))) << shift;
     w.stars |= MaskBits(d, hn::Eq(v, hn::Set(d, '*'))) << shift;
   }
-  w.hasStop = !hn::AllTrue(d, hn::Eq(hn::And(classes, hn::Set(d, kByteTables.stops)), hn::Zero(d)));
+  w.hasStop = !hn::AllFalse(d, hn::Eq(lowest, hn::Zero(d)));
   w.opens = w.slashes & (w.stars >> 1);
   w.closes = w.stars & (w.slashes >> 1);
   return w;
