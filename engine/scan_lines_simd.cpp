@@ -310,7 +310,7 @@ HWY_INLINE CWindow FindBytes(const unsigned char* at) {
 // holds a comment marker, the rare case. The window's bytes are looked at
 // again only for double quotes.
 HWY_INLINE void ClassifyMarkedLine(const CWindow& w, const unsigned char* base, unsigned first,
-                                     unsigned last, int& inBlockComment, CLineStats& stats) {
+                                   unsigned last, int& inBlockComment, CLineStats& stats) {
   const std::uint64_t trimmed = Range(first, last + 1);
   const std::uint64_t slashes = w.slashes & trimmed;
   const std::uint64_t counted = w.counted & trimmed;
