@@ -8,9 +8,6 @@
 
 #include "engine/line_stats.h"
 
-// The byte that ends a file's text in text mode, wherever it stands.
-inline constexpr char kEndOfText = 0x1A;
-
 // The bytes that count neither as code nor as comment wherever they stand.
 inline constexpr unsigned char kDecorationChars[] = {
     0x20, '/', '|', '!', '\\', '*', '.', '_', '-', '~', '^',

@@ -9,7 +9,6 @@
 #include <new>
 
 #include "engine/byte_search.h"
-#include "engine/classify_line.h"
 #include "engine/file_stream.h"
 #include "platform/hresult_error.h"
 #include "platform/platform.h"

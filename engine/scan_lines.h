@@ -8,6 +8,9 @@
 
 #include "engine/line_stats.h"
 
+// The byte that ends a file's text in text mode, wherever it stands.
+inline constexpr char kEndOfText = 0x1A;
+
 // A pass over the lines of [begin, end), each ended by a line feed: it trims
 // every line of white space, classifies it into `stats` and carries the
 // block-comment state `inBlockComment` from line to line, in order. It stops

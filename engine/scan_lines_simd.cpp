@@ -27,10 +27,10 @@ namespace quorrel_scan {
 
 // Where each kind of byte stands among 64 bytes, one bit per byte.
 struct CWindow {
-  bool hasStop;            // whether a NUL, which cuts its line, or a 0x1A is among them
-  std::uint64_t lineEnds;  // line feeds
-  std::uint64_t white;     // white space but the line feed
-  std::uint64_t counted;   // bytes that make a code or comment line within its text
+  bool hasStop;  // whether a NUL, which cuts its line, or a 0x1A is among them
+  std::uint64_t lineFeeds;
+  std::uint64_t white;    // white space but the line feed
+  std::uint64_t counted;  // bytes that make a code or comment line within its text
   std::uint64_t hashes;
   std::uint64_t slashes;
   std::uint64_t stars;
@@ -162,7 +162,7 @@ inline std::uint64_t RunsBelow(std::uint64_t stops, std::uint64_t bits) {
 inline void CountPlainLines(const CWindow& w, unsigned first, unsigned last, bool inside,
                             CLineStats& stats) {
   const std::uint64_t lines = ((std::uint64_t{2} << last) - 1) & From(first);
-  const std::uint64_t ends = w.lineEnds & lines;
+  const std::uint64_t ends = w.lineFeeds & lines;
   const std::uint64_t starts = ((ends << 1) | (std::uint64_t{1} << first)) & lines;
   const std::uint64_t white = w.white & lines;
   // The white space that trimming takes: that from each line's start, and
@@ -293,7 +293,7 @@ HWY_INLINE CWindow FindBytes(const unsigned char* at) {
                hn::Zero(d));
 #endif
     const unsigned shift = static_cast<unsigned>(i);
-    w.lineEnds |= MaskBits(d, lineFeed) << shift;
+    w.lineFeeds |= MaskBits(d, lineFeed) << shift;
     w.white |= MaskBits(d, white) << shift;
     w.counted |= MaskBits(d, hn::AndNot(lineFeed, notDecoration)) << shift;
     w.hashes |= MaskBits(d, hn::Eq(v, hn::Set(d, '#'))) << shift;
@@ -364,7 +364,7 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
   while (stop - base >= 64) {
     const CWindow w = FindBytes(base);
     if (w.hasStop) break;
-    if (w.lineEnds == 0) {
+    if (w.lineFeeds == 0) {
       CLongLine longLine;
       AddToLongLine(longLine, w, base, 0, 64, block);
       const unsigned char* at = base + 64;
@@ -372,7 +372,7 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
       while (stop - at >= 64) {
         const CWindow next = FindBytes(at);
         if (next.hasStop) break;
-        limit = next.lineEnds != 0 ? LowestBit(next.lineEnds) : 64;
+        limit = next.lineFeeds != 0 ? LowestBit(next.lineFeeds) : 64;
         AddToLongLine(longLine, next, at, 0, limit, block);
         if (limit != 64) break;
         at += 64;
@@ -393,7 +393,7 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
     while (next < 64) {
       const std::uint64_t breaks = (block ? w.closes : w.slashes) & From(next);
       const std::uint64_t plainEnds =
-          w.lineEnds & (breaks == 0 ? From(next) : Range(next, LowestBit(breaks)));
+          w.lineFeeds & (breaks == 0 ? From(next) : Range(next, LowestBit(breaks)));
       if (plainEnds != 0) {
         const unsigned last = HighestBit(plainEnds);
         CountPlainLines(w, next, last, block != 0, counts);
@@ -402,7 +402,7 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
       if (breaks == 0) break;
       // The line of the first marker, when it ends in this window; the next
       // window starts with it when it does not.
-      const std::uint64_t after = w.lineEnds & From(LowestBit(breaks));
+      const std::uint64_t after = w.lineFeeds & From(LowestBit(breaks));
       if (after == 0) break;
       const unsigned lf = LowestBit(after);
       CountMarkedLine(w, base, next, lf, block, counts);
