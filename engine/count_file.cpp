@@ -27,26 +27,27 @@ constexpr std::size_t kPageSize = 4096;
 bool CTextCounter::Feed(const char* data, std::size_t size) {
   if (ended_) return false;
   const char* const end = data + size;
-  // The end of the line at `p` (its line feed, or `end`) and the end of its
-  // counted text (the first NUL on it, or the line's end), in one search. The
-  // pass leaves every line with a 0x1A, which is searched for on that line
+  // The end of the line at `p` (its line feed, `end`, or a 0x1A on it) and
+  // the end of its counted text (the first NUL on it, or the line's end). The
+  // pass leaves every line with a 0x1A, which is looked for on that line
   // alone: the input ends there, and the line is its last.
   struct CLineCut {
     const char* lineEnd;
     const char* text;
+    bool endsInput;  // a 0x1A ends the line
   };
-  auto cut = [this, data, end](const char* p) {
+  auto cut = [data, end](const char* p) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     const char* first = reinterpret_cast<const char*>(FindEitherByte(
         bytes, reinterpret_cast<const unsigned char*>(p),
         reinterpret_cast<const unsigned char*>(end), '\n', '\0'));
-    CLineCut line{first, first};
+    CLineCut line{first, first, false};
     if (first != end && *first == '\0') {
       const void* lf = std::memchr(first, '\n', static_cast<std::size_t>(end - first));
       line.lineEnd = lf ? static_cast<const char*>(lf) : end;
     }
     if (const void* eot = std::memchr(p, kEndOfText, static_cast<std::size_t>(line.lineEnd - p))) {
-      ended_ = true;
+      line.endsInput = true;
       line.lineEnd = static_cast<const char*>(eot);
       line.text = std::min(line.text, line.lineEnd);
     }
@@ -56,12 +57,14 @@ bool CTextCounter::Feed(const char* data, std::size_t size) {
   const char* p = data;
   if (havePending_) {
     // The line that began in an earlier piece; once a NUL has cut it, the
-    // rest up to its line feed is passed over.
+    // rest up to its line feed is passed over. A 0x1A on it makes it the
+    // last line.
     const CLineCut line = cut(p);
     if (!pendingCut_) {
       pending_.append(p, line.text);
       pendingCut_ = line.text != line.lineEnd;
     }
+    ended_ = line.endsInput;
     if (line.lineEnd == end || ended_) return !ended_;
     EmitPending();
     p = line.lineEnd + 1;
@@ -73,6 +76,7 @@ bool CTextCounter::Feed(const char* data, std::size_t size) {
     // The pass leaves a line that a NUL cuts or a 0x1A ends, and the
     // unfinished last one, which is the only line ever copied.
     const CLineCut line = cut(p);
+    ended_ = line.endsInput;
     if (line.lineEnd == end || ended_) {
       // The unfinished last line, or the one a 0x1A ends, unless the 0x1A
       // starts it: the input then ended with the line before.

@@ -25,17 +25,18 @@
 #define QUORREL_SCAN_LINES_TABLES
 namespace quorrel_scan {
 
-// Where each kind of byte stands among 64 bytes, one bit per byte.
+// Where each kind of byte stands among 64 bytes, one bit per byte, and
+// whether a byte the pass stops at is among them.
 struct CWindow {
-  bool hasStop;  // whether a NUL, which cuts its line, or a 0x1A is among them
   std::uint64_t lineFeeds;
   std::uint64_t white;    // white space but the line feed
   std::uint64_t counted;  // bytes that make a code or comment line within its text
   std::uint64_t hashes;
   std::uint64_t slashes;
   std::uint64_t stars;
-  std::uint64_t opens;   // slash-star, at the slash
-  std::uint64_t closes;  // star-slash, at the star
+  std::uint64_t opens;     // slash-star, at the slash
+  std::uint64_t closes;    // star-slash, at the star
+  bool hasNulOrEndOfText;  // a NUL, which cuts its line, or a 0x1A, which ends the text
 };
 
 // Bits [from, to) set, for 0 <= from <= to <= 63.
@@ -153,7 +154,7 @@ inline std::uint64_t RunsBelow(std::uint64_t stops, std::uint64_t bits) {
 }
 
 // Counts the whole lines that bits [first, last] of the window `w` hold,
-// all with no comment marker and no NUL, the first one starting at bit
+// all with no comment marker, NUL or 0x1A, the first one starting at bit
 // `first` and the last ending with the line feed at bit `last`. Such a line's class
 // follows from its bytes alone: with a counted byte it is a code line
 // outside a block comment and a comment line inside one, without one an
@@ -254,7 +255,7 @@ HWY_INLINE std::uint64_t MaskBits(D d, M mask) {
 }
 
 // Where the byte `c` stands among the 64 bytes at `at`.
-HWY_INLINE std::uint64_t Where(const unsigned char* at, unsigned char c) {
+HWY_INLINE std::uint64_t MaskOfByte(const unsigned char* at, unsigned char c) {
   const hn::CappedTag<std::uint8_t, 64> d;
   std::uint64_t mask = 0;
   for (std::size_t i = 0; i < 64; i += hn::Lanes(d))
@@ -300,7 +301,7 @@ HWY_INLINE CWindow FindBytes(const unsigned char* at) {
     w.slashes |= MaskBits(d, hn::Eq(v, hn::Set(d, '/'))) << shift;
     w.stars |= MaskBits(d, hn::Eq(v, hn::Set(d, '*'))) << shift;
   }
-  w.hasStop = !hn::AllFalse(d, hn::Eq(lowest, hn::Zero(d)));
+  w.hasNulOrEndOfText = !hn::AllFalse(d, hn::Eq(lowest, hn::Zero(d)));
   w.opens = w.slashes & (w.stars >> 1);
   w.closes = w.stars & (w.slashes >> 1);
   return w;
@@ -321,7 +322,7 @@ HWY_INLINE void ClassifyMarkedLine(const CWindow& w, const unsigned char* base, 
               inBlockComment, stats);
     return;
   }
-  if ((Where(base, '"') & trimmed) != 0) {
+  if ((MaskOfByte(base, '"') & trimmed) != 0) {
     // Strings and comments together: the plain classifier takes the line.
     ClassifyLine(reinterpret_cast<const char*>(base + first), last - first + 1, inBlockComment,
                  stats);
@@ -358,12 +359,14 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
   // marker are counted together, a line with a marker on its own, and the
   // next window starts after them. A line longer than a window is taken
   // window by window. The plain pass takes over at a window with a NUL or
-  // a 0x1A, which text files do not have, and stops at its line.
+  // a 0x1A, which text files do not have, and stops at the line that holds
+  // it.
+
   // Where the plain pass starts to look for line ends, when not at `base`.
   const unsigned char* searched = nullptr;
   while (stop - base >= 64) {
     const CWindow w = FindBytes(base);
-    if (w.hasStop) break;
+    if (w.hasNulOrEndOfText) break;
     if (w.lineFeeds == 0) {
       CLongLine longLine;
       AddToLongLine(longLine, w, base, 0, 64, block);
@@ -371,7 +374,7 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
       unsigned limit = 64;
       while (stop - at >= 64) {
         const CWindow next = FindBytes(at);
-        if (next.hasStop) break;
+        if (next.hasNulOrEndOfText) break;
         limit = next.lineFeeds != 0 ? LowestBit(next.lineFeeds) : 64;
         AddToLongLine(longLine, next, at, 0, limit, block);
         if (limit != 64) break;
@@ -417,7 +420,8 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
   AddStats(stats, counts);
   inBlockComment = block;
   // The last bytes, too few for a window, go the plain way, as does the
-  // line the windows left, which the plain pass takes or leaves as well.
+  // line the windows left, which the plain pass takes or leaves as well, and
+  // everything from a window with a NUL or a 0x1A on.
   return ScanLinesPlainFrom(reinterpret_cast<const char*>(base),
                             reinterpret_cast<const char*>(searched ? searched : base), end,
                             inBlockComment, stats);

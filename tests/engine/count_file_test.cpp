@@ -67,6 +67,13 @@ void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kLongPad(4000, '-');
 
+// Thirty short lines, more than a window of the SIMD pass.
+const std::string kShortLines = [] {
+  std::string lines;
+  for (int i = 0; i < 30; ++i) lines += "ab\n";
+  return lines;
+}();
+
 const TextCase kTextCases[] = {
     {"empty file", "", {0, 0, 0, 0, 0, 0, 0}},
     {"CR LF line ends", "int a;\r\n\r\n// x\r\n", {3, 1, 1, 0, 1, 0, 10}},
@@ -90,6 +97,14 @@ const TextCase kTextCases[] = {
      "\x1A"
      "abc\n",
      {0, 0, 0, 0, 0, 0, 0}},
+    {"0x1A after a NUL on its line",
+     "a\0b\x1A"
+     "c\nd\n"s,
+     {1, 1, 0, 0, 0, 0, 1}},
+    {"0x1A far into a long line",
+     std::string(100, 'x') + "\x1A" + std::string(100, 'z') + "\nz\n",
+     {1, 1, 0, 0, 0, 0, 100}},
+    {"0x1A after a window of lines", kShortLines + "\x1A" + kShortLines, {30, 30, 0, 0, 0, 0, 60}},
     {"NUL cuts its line", "ab\0// c\nd\n"s, {2, 2, 0, 0, 0, 0, 3}},
     {"NUL hides a comment end", "/*\0*/\nx\n"s, {2, 0, 1, 1, 0, 0, 3}},
     {"NUL first", "\0abc\n"s, {1, 0, 0, 0, 1, 0, 0}},
