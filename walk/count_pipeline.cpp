@@ -265,7 +265,11 @@ void CCountPipeline::Work(Sleeper& self) {
       const std::uint32_t wakeUps = self.wakeUp.Load();
       self.waitingFor.store(mine, std::memory_order_seq_cst);
       if (published_.load(std::memory_order_seq_cst) > mine || stopping_.load()) {
-        self.waitingFor.store(kNoFile, std::memory_order_relaxed);
+        // A waker may have chosen this worker in the meantime, seeing it
+        // wait: then it counts as woken, and passes the wake-up on, or the
+        // sleepers after it would sleep on with their steps published.
+        std::uint64_t waiting = mine;
+        if (!self.waitingFor.compare_exchange_strong(waiting, kNoFile)) slept = true;
         break;
       }
       self.wakeUp.WaitWhile(wakeUps);
