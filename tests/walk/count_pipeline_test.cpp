@@ -70,6 +70,26 @@ TEST(CountPipelineTest, SleepingWorkersAreWokenForEachBatch) {
   EXPECT_EQ(seen, std::vector<int>(static_cast<std::size_t>(queued), 2));
 }
 
+// Batches handed over while the workers go from waiting in the open to
+// sleeping, at every moment of it: a worker that a wake-up reaches just as
+// it sees its file handed over must pass the wake-up on, or the workers
+// asleep after it keep their files and the drain waits for ever.
+TEST(CountPipelineTest, NoWorkerSleepsOnAFileHandedOver) {
+  ScopedTempDir dir;
+  WriteFile(dir.Join("a.c"), "a;\n");
+  int consumed = 0;
+  CCountPipeline pipeline(8, [&consumed](CFileJob&) { ++consumed; });
+  int queued = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::microseconds(round % 97)) {
+    }
+    for (int i = 0; i < 9; ++i, ++queued) pipeline.Count(dir.Join("a.c"), "a.c");
+    pipeline.Drain();
+  }
+  EXPECT_EQ(consumed, queued);
+}
+
 TEST(CountPipelineTest, DrainWaitsForEverythingQueued) {
   ScopedTempDir dir;
   WriteFile(dir.Join("a.c"), "a;\n");
