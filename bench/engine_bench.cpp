@@ -169,15 +169,20 @@ BENCHMARK(BM_ClassifyLine);
 // Up to 4 MB of the C sources under the directory that QUORREL_BENCH_TREE
 // names (the Linux sources, say), one file after the other: real code beside
 // the generated one. Empty when it names none.
-const std::string& TreeSource() {
-  static const std::string text = [] {
-    std::string out;
-    const char* tree = std::getenv("QUORREL_BENCH_TREE");
-    if (tree == nullptr) return out;
+struct CTree {
+  std::string text;
+  std::vector<std::size_t> fileEnds;  // where each file ends in `text`
+};
+
+const CTree& Tree() {
+  static const CTree tree = [] {
+    CTree out;
+    const char* root = std::getenv("QUORREL_BENCH_TREE");
+    if (root == nullptr) return out;
     namespace fs = std::filesystem;
     std::vector<fs::path> files;
     std::error_code error;
-    for (fs::recursive_directory_iterator it(tree, error), end; !error && it != end;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
          it.increment(error)) {
       const fs::path& path = it->path();
       if ((path.extension() == ".c" || path.extension() == ".h") && it->is_regular_file(error))
@@ -186,14 +191,17 @@ const std::string& TreeSource() {
     std::sort(files.begin(), files.end());
     for (const fs::path& path : files) {
       std::ifstream in(path, std::ios::binary);
-      out.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      if (!out.empty() && out.back() != '\n') out += '\n';
-      if (out.size() >= (4 << 20)) break;
+      out.text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (!out.text.empty() && out.text.back() != '\n') out.text += '\n';
+      out.fileEnds.push_back(out.text.size());
+      if (out.text.size() >= (4 << 20)) break;
     }
     return out;
   }();
-  return text;
+  return tree;
 }
+
+const std::string& TreeSource() { return Tree().text; }
 
 // The first `size` bytes of `text`, cut after a line feed.
 const std::string& Prefix(const std::string& text, std::size_t size) {
@@ -261,6 +269,31 @@ void BM_ScanTree(benchmark::State& state, bool countOnly) {
 }
 BENCHMARK_CAPTURE(BM_ScanTree, simd, false)->Arg(128 << 10)->Arg(4 << 20);
 BENCHMARK_CAPTURE(BM_ScanTree, memchr, true)->Arg(128 << 10)->Arg(4 << 20);
+
+// The reader over the same files one at a time, each in one piece, as a run
+// reads the files of a tree: the cost of starting and ending every file,
+// which a single buffer does not show, is counted here.
+void BM_ReadTreeFiles(benchmark::State& state) {
+  const CTree& tree = Tree();
+  if (tree.text.empty()) {
+    state.SkipWithError("QUORREL_BENCH_TREE names no directory of C sources");
+    return;
+  }
+  for (auto _ : state) {
+    std::size_t begin = 0;
+    for (std::size_t end : tree.fileEnds) {
+      CLineStats stats;
+      CTextCounter counter(stats);
+      counter.Feed(tree.text.data() + begin, end - begin);
+      counter.Finish();
+      benchmark::DoNotOptimize(stats);
+      begin = end;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(tree.text.size()));
+  state.counters["files"] = static_cast<double>(tree.fileEnds.size());
+}
+BENCHMARK(BM_ReadTreeFiles);
 
 // The baseline of the pass: only counting the line ends of the same buffer,
 // with memchr, as `wc -l` does.
