@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engine/scan_lines_simd.cpp"
@@ -346,6 +347,59 @@ inline void CountMarkedLine(const CWindow& w, const unsigned char* base, unsigne
   ClassifyMarkedLine(w, base, first, last, inBlockComment, stats);
 }
 
+// Counts the lines of the window `w` at `base` from bit `first`, where a line
+// starts, and returns where the first line it leaves starts: the line of a
+// comment marker that does not end in the window, or one no line feed ends.
+// Inside a block comment only star-slash changes anything; outside it, only
+// a slash can.
+HWY_INLINE unsigned CountWindowLines(const CWindow& w, const unsigned char* base, unsigned first,
+                                     int& block, CLineStats& counts) {
+  unsigned next = first;
+  while (next < 64) {
+    const std::uint64_t breaks = (block ? w.closes : w.slashes) & From(next);
+    const std::uint64_t plainEnds =
+        w.lineFeeds & (breaks == 0 ? From(next) : Range(next, LowestBit(breaks)));
+    if (plainEnds != 0) {
+      const unsigned last = HighestBit(plainEnds);
+      CountPlainLines(w, next, last, block != 0, counts);
+      next = last + 1;
+    }
+    if (breaks == 0) break;
+    // The line of the first marker, when it ends in this window; the next
+    // window starts with it when it does not.
+    const std::uint64_t after = w.lineFeeds & From(LowestBit(breaks));
+    if (after == 0) break;
+    const unsigned lf = LowestBit(after);
+    CountMarkedLine(w, base, next, lf, block, counts);
+    next = lf + 1;
+  }
+  return next;
+}
+
+// Counts the lines of the last bytes of a buffer, [base, stop), too few for a
+// window, in one padded with a byte that ends no line and marks nothing:
+// every file ends with such bytes, which would otherwise go byte by byte.
+// Returns where the unfinished last line starts, or null, having counted
+// nothing, when a NUL or a 0x1A stands among the bytes. (Not inlined: as a
+// second copy of the window's work in the pass, it slows the windows' loop.)
+HWY_NOINLINE const unsigned char* CountLastLines(const unsigned char* base,
+                                                 const unsigned char* stop, int& inBlockComment,
+                                                 CLineStats& stats) {
+  const auto left = static_cast<std::size_t>(stop - base);
+  unsigned char tail[64];
+  std::memcpy(tail, base, left);
+  std::memset(tail + left, 'x', sizeof tail - left);
+  const CWindow w = FindBytes(tail);
+  if (w.hasNulOrEndOfText) return nullptr;
+  if (w.lineFeeds == 0) return base;
+  CLineStats counts;
+  const unsigned next = CountWindowLines(w, tail, 0, inBlockComment, counts);
+  counts.lines =
+      counts.codeLines + counts.commentLines + counts.emptyCommentLines + counts.emptyLines;
+  AddStats(stats, counts);
+  return base + next;
+}
+
 const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
                         CLineStats& stats) {
   const unsigned char* base = reinterpret_cast<const unsigned char*>(begin);
@@ -358,7 +412,8 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
   // nothing carried from the window before: those before the first comment
   // marker are counted together, a line with a marker on its own, and the
   // next window starts after them. A line longer than a window is taken
-  // window by window. The plain pass takes over at a window with a NUL or
+  // window by window, and the lines after it in the window that ends it are
+  // counted from there. The plain pass takes over at a window with a NUL or
   // a 0x1A, which text files do not have, and stops at the line that holds
   // it.
 
@@ -372,8 +427,9 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
       AddToLongLine(longLine, w, base, 0, 64, block);
       const unsigned char* at = base + 64;
       unsigned limit = 64;
+      CWindow next{};
       while (stop - at >= 64) {
-        const CWindow next = FindBytes(at);
+        next = FindBytes(at);
         if (next.hasNulOrEndOfText) break;
         limit = next.lineFeeds != 0 ? LowestBit(next.lineFeeds) : 64;
         AddToLongLine(longLine, next, at, 0, limit, block);
@@ -387,31 +443,11 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
         break;
       }
       ClassifyLongLine(longLine, block, counts);
-      base = at + limit + 1;
+      // The lines after it in the window that ends it are counted from there.
+      base = at + CountWindowLines(next, at, limit + 1, block, counts);
       continue;
     }
-    // Inside a block comment only star-slash changes anything; outside it,
-    // only a slash can.
-    unsigned next = 0;  // where the first line not yet counted starts
-    while (next < 64) {
-      const std::uint64_t breaks = (block ? w.closes : w.slashes) & From(next);
-      const std::uint64_t plainEnds =
-          w.lineFeeds & (breaks == 0 ? From(next) : Range(next, LowestBit(breaks)));
-      if (plainEnds != 0) {
-        const unsigned last = HighestBit(plainEnds);
-        CountPlainLines(w, next, last, block != 0, counts);
-        next = last + 1;
-      }
-      if (breaks == 0) break;
-      // The line of the first marker, when it ends in this window; the next
-      // window starts with it when it does not.
-      const std::uint64_t after = w.lineFeeds & From(LowestBit(breaks));
-      if (after == 0) break;
-      const unsigned lf = LowestBit(after);
-      CountMarkedLine(w, base, next, lf, block, counts);
-      next = lf + 1;
-    }
-    base += next;
+    base += CountWindowLines(w, base, 0, block, counts);
   }
   // Every line falls in one class, and the runs of plain lines do not count
   // lines as such.
@@ -419,9 +455,16 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
       counts.codeLines + counts.commentLines + counts.emptyCommentLines + counts.emptyLines;
   AddStats(stats, counts);
   inBlockComment = block;
-  // The last bytes, too few for a window, go the plain way, as does the
-  // line the windows left, which the plain pass takes or leaves as well, and
-  // everything from a window with a NUL or a 0x1A on.
+  // The loop stops early only with a window's worth of bytes left; the
+  // line the last bytes leave holds no line feed, NUL or 0x1A.
+  if (stop - base < 64 && base != stop) {
+    if (const unsigned char* left = CountLastLines(base, stop, inBlockComment, stats)) {
+      base = left;
+      searched = stop;
+    }
+  }
+  // The plain pass takes the line the windows left, or leaves it as well,
+  // and everything from a window with a NUL or a 0x1A on.
   return ScanLinesPlainFrom(reinterpret_cast<const char*>(base),
                             reinterpret_cast<const char*>(searched ? searched : base), end,
                             inBlockComment, stats);
