@@ -98,6 +98,7 @@ void CCountPipeline::Count(std::string path, std::string name, const CEntryKey& 
   step.job.key = key;
   step.job.language = language;
   step.fileNumber.store(queued_, std::memory_order_release);
+  fileStepsEnd_ = queued_ + 1;
   if (!threaded_) {
     // One thread: count at once, so output follows each file directly.
     CountJob(step.job);
@@ -124,11 +125,14 @@ void CCountPipeline::Queued() {
 }
 
 void CCountPipeline::Publish() {
-  if (published_.load(std::memory_order_relaxed) == queued_) return;
+  const std::uint64_t before = published_.load(std::memory_order_relaxed);
+  if (before == queued_) return;
   published_.store(queued_, std::memory_order_seq_cst);
-  // Output steps need no worker: consume them here if they are next.
+  // Output steps need no worker: consume them here if they are next, and
+  // wake nobody for them (a run with every file left out woke a worker for
+  // each directory, a quarter of the walk's time on 15 cores).
   ConsumeReadySteps();
-  WakeOneSleeper();
+  if (fileStepsEnd_ > before) WakeOneSleeper();
 }
 
 // Wakes one sleeping worker whose step has been published, if there is one.

@@ -102,6 +102,14 @@ class CCountPipeline {
     std::atomic<std::uint64_t> fileNumber{kNoFile};
   };
   static constexpr std::uint64_t kNoFile = ~std::uint64_t{0};
+  // Keeps the fields on either side of it on different cache lines. A field
+  // that one thread writes often slows every other thread's reads of the
+  // fields on its line: the walk's count of steps beside the mark the idle
+  // workers watch cost a run on 15 cores a twentieth of its time. (A gap,
+  // not alignas, for the reason given below.)
+  struct CacheLineGap {
+    char bytes[64];
+  };
   // A worker, as those that wake it see it: the step it sleeps waiting for
   // (kNoFile while it does not sleep), and its own signal. (Not aligned to
   // a cache line: the aligned operator new of some C++ libraries for Windows
@@ -129,12 +137,19 @@ class CCountPipeline {
   std::size_t ringSize_;
   bool threaded_;
   std::unique_ptr<Step[]> ring_;
-  std::uint64_t queued_ = 0;                 // steps written by the walk
-  std::atomic<std::uint64_t> published_{0};  // steps the workers may take
-  std::atomic<std::uint64_t> claimed_{0};    // next step a worker takes
-  std::atomic<std::uint64_t> consumed_{0};   // steps consumed, in order
-  std::atomic<bool> consuming_{false};       // one thread consumes at a time
   std::atomic<bool> stopping_{false};
+  [[maybe_unused]] CacheLineGap gap0_;
+  // The walk's own.
+  std::uint64_t queued_ = 0;        // steps written by the walk
+  std::uint64_t fileStepsEnd_ = 0;  // the steps up to the last file among them
+  [[maybe_unused]] CacheLineGap gap1_;
+  std::atomic<std::uint64_t> published_{0};  // steps the workers may take
+  [[maybe_unused]] CacheLineGap gap2_;
+  std::atomic<std::uint64_t> claimed_{0};  // next step a worker takes
+  [[maybe_unused]] CacheLineGap gap3_;
+  std::atomic<std::uint64_t> consumed_{0};  // steps consumed, in order
+  std::atomic<bool> consuming_{false};      // one thread consumes at a time
+  [[maybe_unused]] CacheLineGap gap4_;
   // Wake-ups cost system calls, so they are only sent to a worker whose
   // step has been published while it slept, and the walk sends one at most:
   // each worker woken wakes the next, so the walk's own thread, which the
@@ -148,10 +163,12 @@ class CCountPipeline {
   // Files being counted, and how many times a thread has stopped counting
   // one: a file that cannot be opened for want of descriptors while others
   // are open waits for one of them to close and is tried again.
+  [[maybe_unused]] CacheLineGap gap5_;
   std::atomic<unsigned> filesOpen_{0};
   std::atomic<std::uint64_t> filesLeft_{0};
   std::atomic<unsigned> waitingForDescriptor_{0};
   CWakeSignal descriptorFreed_;
+  [[maybe_unused]] CacheLineGap gap6_;
   // The first error raised while counting or consuming; it ends the
   // pipeline and is raised again on the walk's thread.
   std::atomic<bool> failing_{false};
