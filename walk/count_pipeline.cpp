@@ -132,20 +132,21 @@ void CCountPipeline::Publish() {
   // wake nobody for them (a run with every file left out woke a worker for
   // each directory, a quarter of the walk's time on 15 cores).
   ConsumeReadySteps();
-  if (fileStepsEnd_ > before) WakeOneSleeper();
+  if (fileStepsEnd_ > before) WakeOneIfNoneWaits();
 }
 
-// Wakes one sleeping worker whose step has been published, if there is one.
-// A worker tells which step it waits for before it looks at `published_`
-// and sleeps, and `published_` is stored before this looks: so either the
-// worker sees the step published, or this sees the worker waiting.
-void CCountPipeline::WakeOneSleeper() {
-  const std::uint64_t published = published_.load(std::memory_order_seq_cst);
+// Wakes one sleeping worker, unless one waits in the open: that one sees the
+// published steps itself. A worker counts itself among those waiting in the
+// open, or says it sleeps, before it looks for a step a last time, and the
+// steps are published before this looks: so either the worker sees them, or
+// this sees it waiting.
+void CCountPipeline::WakeOneIfNoneWaits() {
+  if (inTheOpen_.load(std::memory_order_seq_cst) != 0) return;
   for (std::size_t i = 0; i < workers_.size(); ++i) {
     Sleeper& sleeper = sleepers_[i];
-    const std::uint64_t waitingFor = sleeper.waitingFor.load(std::memory_order_seq_cst);
-    std::uint64_t expected = waitingFor;
-    if (waitingFor < published && sleeper.waitingFor.compare_exchange_strong(expected, kNoFile)) {
+    bool asleep = true;
+    if (sleeper.asleep.load(std::memory_order_seq_cst) &&
+        sleeper.asleep.compare_exchange_strong(asleep, false)) {
       sleeper.wakeUp.Raise();
       return;
     }
@@ -163,7 +164,7 @@ void CCountPipeline::WaitForConsumed(std::uint64_t target) {
     RethrowFailure();
     const std::uint32_t signal = consumedSignal_.Load();
     if (consumed_.load() >= target) return;
-    if (HelpCount()) continue;
+    if (TakeStep()) continue;
     waitingForRoom_.fetch_add(1);
     if (consumed_.load() < target && !failed_.load()) consumedSignal_.WaitWhile(signal);
     waitingForRoom_.fetch_sub(1, std::memory_order_relaxed);
@@ -184,14 +185,17 @@ void CCountPipeline::RethrowFailure() {
   if (failed_.load()) std::rethrow_exception(failure_);
 }
 
-// Takes one published step that no worker has taken, and counts it if it is
-// a file. Unlike a worker, the walk never takes a step it has not published
-// yet: it would wait for itself.
-bool CCountPipeline::HelpCount() {
+// Takes one published step that no thread has taken, and counts it if it is
+// a file. Steps are taken only once published, so no thread ever holds one
+// it is not working on. With more steps published, another thread is
+// needed: one waiting in the open takes the next, or else one asleep is
+// woken, so each thread that takes a step passes the wake-up on.
+bool CCountPipeline::TakeStep() {
   std::uint64_t next = claimed_.load();
   do {
     if (next >= published_.load(std::memory_order_acquire)) return false;
   } while (!claimed_.compare_exchange_weak(next, next + 1));
+  if (next + 1 < published_.load(std::memory_order_seq_cst)) WakeOneIfNoneWaits();
   CountStep(next);
   return true;
 }
@@ -258,37 +262,29 @@ bool CCountPipeline::WaitForAFileToClose(std::uint64_t leftBefore) {
 
 void CCountPipeline::Work(Sleeper& self) {
   for (;;) {
-    std::uint64_t mine = claimed_.fetch_add(1, std::memory_order_relaxed);
-    // Wait until the walk has published the step claimed.
-    for (int spin = 0; spin < kSpinsBeforeSleep; ++spin) {
-      if (published_.load(std::memory_order_acquire) > mine || stopping_.load()) break;
-      CpuRelax();
-    }
-    bool slept = false;
-    for (;;) {
-      const std::uint32_t wakeUps = self.wakeUp.Load();
-      self.waitingFor.store(mine, std::memory_order_seq_cst);
-      if (published_.load(std::memory_order_seq_cst) > mine || stopping_.load()) {
-        // A waker may have chosen this worker in the meantime, seeing it
-        // wait: then it counts as woken, and passes the wake-up on, or the
-        // sleepers after it would sleep on with their steps published.
-        std::uint64_t waiting = mine;
-        if (!self.waitingFor.compare_exchange_strong(waiting, kNoFile)) slept = true;
-        break;
-      }
-      self.wakeUp.WaitWhile(wakeUps);
-      self.waitingFor.store(kNoFile, std::memory_order_relaxed);
-      slept = true;
-    }
-    if (stopping_.load() && published_.load() <= mine) return;
-    // Woken, this worker passes the wake-up on.
-    if (slept) WakeOneSleeper();
     try {
-      CountStep(mine);
+      if (TakeStep()) continue;
     } catch (...) {
       Fail();
       return;
     }
+    if (stopping_.load()) return;
+    // Nothing to take: wait a moment in the open, then sleep.
+    inTheOpen_.fetch_add(1, std::memory_order_seq_cst);
+    bool found = false;
+    for (int spin = 0; spin < kSpinsBeforeSleep && !found; ++spin) {
+      found = claimed_.load(std::memory_order_relaxed) < published_.load(std::memory_order_acquire) ||
+              stopping_.load();
+      CpuRelax();
+    }
+    inTheOpen_.fetch_sub(1, std::memory_order_seq_cst);
+    if (found) continue;
+    const std::uint32_t wakeUps = self.wakeUp.Load();
+    self.asleep.store(true, std::memory_order_seq_cst);
+    if (claimed_.load(std::memory_order_seq_cst) >= published_.load(std::memory_order_seq_cst) &&
+        !stopping_.load())
+      self.wakeUp.WaitWhile(wakeUps);
+    self.asleep.store(false, std::memory_order_seq_cst);
   }
 }
 

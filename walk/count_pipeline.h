@@ -110,19 +110,19 @@ class CCountPipeline {
   struct CacheLineGap {
     char bytes[64];
   };
-  // A worker, as those that wake it see it: the step it sleeps waiting for
-  // (kNoFile while it does not sleep), and its own signal. (Not aligned to
+  // A worker, as those that wake it see it: whether it sleeps, and its own
+  // signal. (Not aligned to
   // a cache line: the aligned operator new of some C++ libraries for Windows
   // frees what it did not allocate. Its signal keeps two apart anyway.)
   struct Sleeper {
-    std::atomic<std::uint64_t> waitingFor{kNoFile};
+    std::atomic<bool> asleep{false};
     CWakeSignal wakeUp;
   };
 
   Step& NextFreeStep();
   void Queued();
   void Work(Sleeper& self);
-  bool HelpCount();
+  bool TakeStep();
   void CountStep(std::uint64_t number);
   void CountJob(CFileJob& job);
   bool ReadFile(CFileJob& job);
@@ -150,12 +150,15 @@ class CCountPipeline {
   std::atomic<std::uint64_t> consumed_{0};  // steps consumed, in order
   std::atomic<bool> consuming_{false};      // one thread consumes at a time
   [[maybe_unused]] CacheLineGap gap4_;
-  // Wake-ups cost system calls, so they are only sent to a worker whose
-  // step has been published while it slept, and the walk sends one at most:
-  // each worker woken wakes the next, so the walk's own thread, which the
-  // whole run waits for, does not pay for them all.
-  void WakeOneSleeper();
+  // Wake-ups cost system calls, so a sleeping worker is woken only when
+  // steps are published that no worker waiting in the open will take, and
+  // the walk sends one at most: each thread that takes a step wakes the
+  // next when more are published, so the walk's own thread, which the whole
+  // run waits for, does not pay for them all.
+  void WakeOneIfNoneWaits();
   std::unique_ptr<Sleeper[]> sleepers_;
+  std::atomic<unsigned> inTheOpen_{0};  // workers waiting awake for a step
+  [[maybe_unused]] CacheLineGap gap7_;
   // The walk waits for `consumedSignal_` to change: it changes when steps are
   // consumed while the walk waits, and when a step fails.
   std::atomic<unsigned> waitingForRoom_{0};
