@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -71,23 +72,31 @@ TEST(CountPipelineTest, SleepingWorkersAreWokenForEachBatch) {
 }
 
 // Batches handed over while the workers go from waiting in the open to
-// sleeping, at every moment of it: a worker that a wake-up reaches just as
-// it sees its file handed over must pass the wake-up on, or the workers
-// asleep after it keep their files and the drain waits for ever.
+// sleeping, at every moment of it, are counted by the workers alone, the
+// walk not helping: a wake-up lost on the way leaves them asleep with files
+// handed over.
 TEST(CountPipelineTest, NoWorkerSleepsOnAFileHandedOver) {
   ScopedTempDir dir;
   WriteFile(dir.Join("a.c"), "a;\n");
-  int consumed = 0;
+  std::atomic<int> consumed{0};
   CCountPipeline pipeline(8, [&consumed](CFileJob&) { ++consumed; });
   int queued = 0;
-  for (int round = 0; round < 4000; ++round) {
+  // The pauses reach past the time a worker waits in the open (a few
+  // hundred microseconds at most) before it sleeps.
+  for (int round = 0; round < 2000; ++round) {
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::microseconds(round % 97)) {
+    while (std::chrono::steady_clock::now() - start < std::chrono::microseconds(round % 601)) {
     }
     for (int i = 0; i < 9; ++i, ++queued) pipeline.Count(dir.Join("a.c"), "a.c");
-    pipeline.Drain();
+    pipeline.Publish();
+    const auto handedOver = std::chrono::steady_clock::now();
+    while (consumed.load() < queued &&
+           std::chrono::steady_clock::now() - handedOver < std::chrono::seconds(10)) {
+      std::this_thread::yield();
+    }
+    ASSERT_EQ(consumed.load(), queued) << "round " << round;
   }
-  EXPECT_EQ(consumed, queued);
+  pipeline.Drain();
 }
 
 TEST(CountPipelineTest, DrainWaitsForEverythingQueued) {
