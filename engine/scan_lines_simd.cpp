@@ -378,7 +378,7 @@ HWY_INLINE unsigned CountWindowLines(const CWindow& w, const unsigned char* base
 
 // Counts the lines of the last bytes of a buffer, [base, stop), too few for a
 // window, in one padded with a byte that ends no line and marks nothing:
-// every file ends with such bytes, which would otherwise go byte by byte.
+// most buffers end with such bytes, which would otherwise go byte by byte.
 // Returns where the unfinished last line starts, or null, having counted
 // nothing, when a NUL or a 0x1A stands among the bytes. (Not inlined: as a
 // second copy of the window's work in the pass, it slows the windows' loop.)
@@ -455,8 +455,10 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
       counts.codeLines + counts.commentLines + counts.emptyCommentLines + counts.emptyLines;
   AddStats(stats, counts);
   inBlockComment = block;
-  // The loop stops early only with a window's worth of bytes left; the
-  // line the last bytes leave holds no line feed, NUL or 0x1A.
+  // A break leaves a window's worth of bytes or more, which the plain pass
+  // takes. Otherwise the last bytes are counted in one padded window, and the
+  // line they leave holds no line feed, NUL or 0x1A: the plain pass need not
+  // search it.
   if (stop - base < 64 && base != stop) {
     if (const unsigned char* left = CountLastLines(base, stop, inBlockComment, stats)) {
       base = left;

@@ -51,6 +51,9 @@ void ExpectLikeTheReference(ScanLinesFunction scan, const std::string& text) {
   const std::size_t rest = ExpectedRest(text);
   ASSERT_EQ(got.rest, rest) << testing::PrintToString(text);
   ASSERT_EQ(got.stats, ReferenceCountText(text.substr(0, rest))) << testing::PrintToString(text);
+  // The block comment the lines leave open reaches the line the pass leaves.
+  ASSERT_EQ(got.inBlockComment, Scan(ScanLinesPlain, text).inBlockComment)
+      << testing::PrintToString(text);
 }
 
 // Random lines of every length up to a few windows, over the bytes that can
