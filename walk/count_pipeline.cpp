@@ -164,7 +164,12 @@ void CCountPipeline::WaitForConsumed(std::uint64_t target) {
     RethrowFailure();
     const std::uint32_t signal = consumedSignal_.Load();
     if (consumed_.load() >= target) return;
-    if (TakeStep()) continue;
+    try {
+      if (TakeStep()) continue;
+    } catch (...) {
+      Fail();  // no step is consumed after the one that failed
+      throw;
+    }
     waitingForRoom_.fetch_add(1);
     if (consumed_.load() < target && !failed_.load()) consumedSignal_.WaitWhile(signal);
     waitingForRoom_.fetch_sub(1, std::memory_order_relaxed);
@@ -186,16 +191,20 @@ void CCountPipeline::RethrowFailure() {
 }
 
 // Takes one published step that no thread has taken, and counts it if it is
-// a file. Steps are taken only once published, so no thread ever holds one
-// it is not working on. With more steps published, another thread is
-// needed: one waiting in the open takes the next, or else one asleep is
-// woken, so each thread that takes a step passes the wake-up on.
+// a file; none once the pipeline has failed. Steps are taken only once
+// published, so no thread ever holds one it is not working on. With more
+// steps published, another thread is needed: one waiting in the open takes
+// the next, or else one asleep is woken, so each thread that takes a file
+// passes the wake-up on. (The output steps that a consumer has passed
+// already are taken one after the other too, and wake nobody.)
 bool CCountPipeline::TakeStep() {
   std::uint64_t next = claimed_.load();
   do {
-    if (next >= published_.load(std::memory_order_acquire)) return false;
+    if (next >= published_.load(std::memory_order_acquire) || failed_.load()) return false;
   } while (!claimed_.compare_exchange_weak(next, next + 1));
-  if (next + 1 < published_.load(std::memory_order_seq_cst)) WakeOneIfNoneWaits();
+  if (ring_[next % ringSize_].fileNumber.load(std::memory_order_acquire) == next &&
+      next + 1 < published_.load(std::memory_order_seq_cst))
+    WakeOneIfNoneWaits();
   CountStep(next);
   return true;
 }
@@ -268,13 +277,15 @@ void CCountPipeline::Work(Sleeper& self) {
       Fail();
       return;
     }
-    if (stopping_.load()) return;
+    // After a failure nothing more is consumed.
+    if (stopping_.load() || failed_.load()) return;
     // Nothing to take: wait a moment in the open, then sleep.
     inTheOpen_.fetch_add(1, std::memory_order_seq_cst);
     bool found = false;
     for (int spin = 0; spin < kSpinsBeforeSleep && !found; ++spin) {
-      found = claimed_.load(std::memory_order_relaxed) < published_.load(std::memory_order_acquire) ||
-              stopping_.load();
+      found =
+          claimed_.load(std::memory_order_relaxed) < published_.load(std::memory_order_acquire) ||
+          stopping_.load() || failed_.load();
       CpuRelax();
     }
     inTheOpen_.fetch_sub(1, std::memory_order_seq_cst);

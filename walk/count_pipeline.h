@@ -111,9 +111,9 @@ class CCountPipeline {
     char bytes[64];
   };
   // A worker, as those that wake it see it: whether it sleeps, and its own
-  // signal. (Not aligned to
-  // a cache line: the aligned operator new of some C++ libraries for Windows
-  // frees what it did not allocate. Its signal keeps two apart anyway.)
+  // signal. (Not aligned to a cache line: the aligned operator new of some
+  // C++ libraries for Windows frees what it did not allocate. Its signal
+  // keeps two apart anyway.)
   struct Sleeper {
     std::atomic<bool> asleep{false};
     CWakeSignal wakeUp;
@@ -145,7 +145,10 @@ class CCountPipeline {
   [[maybe_unused]] CacheLineGap gap1_;
   std::atomic<std::uint64_t> published_{0};  // steps the workers may take
   [[maybe_unused]] CacheLineGap gap2_;
-  std::atomic<std::uint64_t> claimed_{0};  // next step a worker takes
+  // The next step a thread takes. It falls behind `consumed_` where a
+  // consumer passes output steps that no thread has taken yet; those are
+  // taken later, and passed over (see Step::fileNumber).
+  std::atomic<std::uint64_t> claimed_{0};
   [[maybe_unused]] CacheLineGap gap3_;
   std::atomic<std::uint64_t> consumed_{0};  // steps consumed, in order
   std::atomic<bool> consuming_{false};      // one thread consumes at a time
@@ -158,7 +161,7 @@ class CCountPipeline {
   void WakeOneIfNoneWaits();
   std::unique_ptr<Sleeper[]> sleepers_;
   std::atomic<unsigned> inTheOpen_{0};  // workers waiting awake for a step
-  [[maybe_unused]] CacheLineGap gap7_;
+  [[maybe_unused]] CacheLineGap gap5_;
   // The walk waits for `consumedSignal_` to change: it changes when steps are
   // consumed while the walk waits, and when a step fails.
   std::atomic<unsigned> waitingForRoom_{0};
@@ -166,12 +169,12 @@ class CCountPipeline {
   // Files being counted, and how many times a thread has stopped counting
   // one: a file that cannot be opened for want of descriptors while others
   // are open waits for one of them to close and is tried again.
-  [[maybe_unused]] CacheLineGap gap5_;
+  [[maybe_unused]] CacheLineGap gap6_;
   std::atomic<unsigned> filesOpen_{0};
   std::atomic<std::uint64_t> filesLeft_{0};
   std::atomic<unsigned> waitingForDescriptor_{0};
   CWakeSignal descriptorFreed_;
-  [[maybe_unused]] CacheLineGap gap6_;
+  [[maybe_unused]] CacheLineGap gap7_;
   // The first error raised while counting or consuming; it ends the
   // pipeline and is raised again on the walk's thread.
   std::atomic<bool> failing_{false};

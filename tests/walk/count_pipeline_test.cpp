@@ -51,50 +51,62 @@ TEST(CountPipelineTest, OrderDoesNotDependOnTheNumberOfThreads) {
     EXPECT_EQ(RunPipeline(threads, dir, kFiles), one) << threads;
 }
 
-// Workers that ran out of work sleep; each batch published after a pause
-// must wake every one whose step it holds, or the output would wait for a
-// step that nobody counts.
+// Waits until `consumed` reaches `target`, for 10 seconds at most: a guard
+// against a pipeline whose workers sleep on, not a measure of time.
+bool WaitForConsumed(const std::atomic<int>& consumed, int target) {
+  const auto start = std::chrono::steady_clock::now();
+  while (consumed.load() < target &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    std::this_thread::yield();
+  }
+  return consumed.load() == target;
+}
+
+// Workers that ran out of work sleep; each batch published after a pause,
+// small or large, must wake enough of them to count it without the walk's
+// help, which only a drain gives.
 TEST(CountPipelineTest, SleepingWorkersAreWokenForEachBatch) {
   ScopedTempDir dir;
   WriteFile(dir.Join("a.c"), "a;\nb;\n");
   std::vector<int> seen;
-  CCountPipeline pipeline(
-      8, [&seen](CFileJob& job) { seen.push_back(static_cast<int>(job.stats.lines)); });
+  std::atomic<int> consumed{0};
+  CCountPipeline pipeline(8, [&seen, &consumed](CFileJob& job) {
+    seen.push_back(static_cast<int>(job.stats.lines));
+    ++consumed;
+  });
   int queued = 0;
   for (int batch = 0; batch < 20; ++batch) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));  // long enough to fall asleep
     for (int i = 0; i < 3 + batch * 7; ++i, ++queued) pipeline.Count(dir.Join("a.c"), "a.c");
     pipeline.Publish();
-    if (batch % 4 == 3) pipeline.Drain();
+    ASSERT_TRUE(WaitForConsumed(consumed, queued)) << "batch " << batch;
   }
   pipeline.Drain();
   EXPECT_EQ(seen, std::vector<int>(static_cast<std::size_t>(queued), 2));
 }
 
 // Batches handed over while the workers go from waiting in the open to
-// sleeping, at every moment of it, are counted by the workers alone, the
+// sleeping, at many moments of it, are counted by the workers alone, the
 // walk not helping: a wake-up lost on the way leaves them asleep with files
-// handed over.
+// handed over. (It catches a lost wake-up that the pauses meet, not every
+// one: the window of a race between a worker's last look and its sleep is
+// far narrower than the steps of the pauses.)
 TEST(CountPipelineTest, NoWorkerSleepsOnAFileHandedOver) {
   ScopedTempDir dir;
   WriteFile(dir.Join("a.c"), "a;\n");
   std::atomic<int> consumed{0};
   CCountPipeline pipeline(8, [&consumed](CFileJob&) { ++consumed; });
   int queued = 0;
-  // The pauses reach past the time a worker waits in the open (a few
-  // hundred microseconds at most) before it sleeps.
+  // The pauses reach past the time a worker waits in the open before it
+  // sleeps (about 120 microseconds on the machine the test was written on;
+  // the wait is counted in spins, not in time).
   for (int round = 0; round < 2000; ++round) {
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < std::chrono::microseconds(round % 601)) {
     }
     for (int i = 0; i < 9; ++i, ++queued) pipeline.Count(dir.Join("a.c"), "a.c");
     pipeline.Publish();
-    const auto handedOver = std::chrono::steady_clock::now();
-    while (consumed.load() < queued &&
-           std::chrono::steady_clock::now() - handedOver < std::chrono::seconds(10)) {
-      std::this_thread::yield();
-    }
-    ASSERT_EQ(consumed.load(), queued) << "round " << round;
+    ASSERT_TRUE(WaitForConsumed(consumed, queued)) << "round " << round;
   }
   pipeline.Drain();
 }
