@@ -347,6 +347,12 @@ inline void CountMarkedLine(const CWindow& w, const unsigned char* base, unsigne
   ClassifyMarkedLine(w, base, first, last, inBlockComment, stats);
 }
 
+// The lines of the pass's counts: every line falls in one class, and the
+// runs of plain lines do not count lines as such.
+inline std::int64_t LinesOfClasses(const CLineStats& counts) {
+  return counts.codeLines + counts.commentLines + counts.emptyCommentLines + counts.emptyLines;
+}
+
 // Counts the lines of the window `w` at `base` from bit `first`, where a line
 // starts, and returns where the first line it leaves starts: the line of a
 // comment marker that does not end in the window, or one no line feed ends.
@@ -394,8 +400,7 @@ HWY_NOINLINE const unsigned char* CountLastLines(const unsigned char* base,
   if (w.lineFeeds == 0) return base;
   CLineStats counts;
   const unsigned next = CountWindowLines(w, tail, 0, inBlockComment, counts);
-  counts.lines =
-      counts.codeLines + counts.commentLines + counts.emptyCommentLines + counts.emptyLines;
+  counts.lines = LinesOfClasses(counts);
   AddStats(stats, counts);
   return base + next;
 }
@@ -449,10 +454,7 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
     }
     base += CountWindowLines(w, base, 0, block, counts);
   }
-  // Every line falls in one class, and the runs of plain lines do not count
-  // lines as such.
-  counts.lines =
-      counts.codeLines + counts.commentLines + counts.emptyCommentLines + counts.emptyLines;
+  counts.lines = LinesOfClasses(counts);
   AddStats(stats, counts);
   inBlockComment = block;
   // A break leaves a window's worth of bytes or more, which the plain pass

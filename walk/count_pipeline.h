@@ -155,8 +155,8 @@ class CCountPipeline {
   [[maybe_unused]] CacheLineGap gap4_;
   // Wake-ups cost system calls, so a sleeping worker is woken only when
   // steps are published that no worker waiting in the open will take, and
-  // the walk sends one at most: each thread that takes a step wakes the
-  // next when more are published, so the walk's own thread, which the whole
+  // the walk sends one at most: each thread that takes a file wakes the
+  // next when more steps are published, so the walk's own thread, which the whole
   // run waits for, does not pay for them all.
   void WakeOneIfNoneWaits();
   std::unique_ptr<Sleeper[]> sleepers_;
@@ -166,10 +166,10 @@ class CCountPipeline {
   // consumed while the walk waits, and when a step fails.
   std::atomic<unsigned> waitingForRoom_{0};
   CWakeSignal consumedSignal_;
+  [[maybe_unused]] CacheLineGap gap6_;
   // Files being counted, and how many times a thread has stopped counting
   // one: a file that cannot be opened for want of descriptors while others
   // are open waits for one of them to close and is tried again.
-  [[maybe_unused]] CacheLineGap gap6_;
   std::atomic<unsigned> filesOpen_{0};
   std::atomic<std::uint64_t> filesLeft_{0};
   std::atomic<unsigned> waitingForDescriptor_{0};
