@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/console.h"
-#include "app/string_format.h"
+#include "util/string_format.h"
 #include "platform/platform.h"
 
 namespace {

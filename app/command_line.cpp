@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ascii.h"
+#include "util/ascii.h"
 #include "app/console.h"
-#include "walk/git/git_source.h"
+#include "walk/source/git/open_git_source.h"
 #include "platform/platform.h"
 
 namespace {

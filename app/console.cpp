@@ -4,8 +4,8 @@
 #include <new>
 
 #include "app/console.h"
-#include "app/string_format.h"
-#include "platform/hresult_error.h"
+#include "util/string_format.h"
+#include "util/hresult_error.h"
 #include "platform/platform.h"
 
 CConsole g_console;

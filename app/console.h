@@ -7,8 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "walk/exclude_list.h"
-
+class CExcludeList;
 class CSource;
 
 // The option flags, combined in `flags`.
@@ -97,7 +96,8 @@ class CConsole {
   std::uint32_t displayLevel = DISPLAY_NORMAL;
   std::uint32_t flags = 0;
   std::uint32_t format = FORMAT_TEXT;
-  CExcludeList excludes;  // what the walk leaves out
+  // What the walk leaves out: the /exclude patterns; null without any.
+  std::shared_ptr<CExcludeList> excludes;
   // The value of the last /git option: a revision, or empty for the index.
   std::string gitRevision;
   // What the walk reads with /git, opened with the command line; null: the

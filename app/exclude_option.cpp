@@ -3,6 +3,7 @@
 
 #include "app/console.h"
 #include "platform/platform.h"
+#include "walk/exclude/exclude_list.h"
 
 namespace {
 
@@ -22,11 +23,12 @@ bool ReadPatternFile(const std::string& path, std::string* text, int* error) {
 }  // namespace
 
 void CConsole::ParseExclude(const std::string& value) {
+  if (!excludes) excludes = std::make_shared<CExcludeList>();
   PatternError error = PatternError::kNone;
   if (value.empty() || value[0] != '@') {
     // A pattern given here is read as one line of a pattern file would be,
     // so that it leaves out what the same line leaves out there.
-    if (!excludes.Add(TrimTrailingSpaces(value), &error))
+    if (!excludes->Add(TrimTrailingSpaces(value), &error))
       UsageError("invalid /exclude pattern \"%s\": %s; %s", value.c_str(),
                  DescribePatternError(error), kAccepted);
     return;
@@ -40,7 +42,7 @@ void CConsole::ParseExclude(const std::string& value) {
     return;
   }
   for (const CPatternLine& line : ReadPatternLines(text)) {
-    if (!excludes.Add(line.pattern, &error)) {
+    if (!excludes->Add(line.pattern, &error)) {
       UsageError("invalid /exclude pattern \"%s\" (%s, line %" PRIu64 "): %s; %s",
                  line.pattern.c_str(), file.c_str(), static_cast<std::uint64_t>(line.number),
                  DescribePatternError(error), kAccepted);

@@ -4,10 +4,10 @@
 
 #include "app/console.h"
 #include "platform/platform.h"
-#include "walk/csv_reporter.h"
-#include "walk/json_reporter.h"
-#include "walk/progress_reporter.h"
-#include "walk/text_reporter.h"
+#include "walk/report/csv_reporter.h"
+#include "walk/report/json_reporter.h"
+#include "walk/report/progress_reporter.h"
+#include "walk/report/text_reporter.h"
 #include "walk/process_path.h"
 
 namespace {

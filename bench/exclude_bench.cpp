@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "walk/exclude_list.h"
+#include "walk/exclude/exclude_list.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "engine/byte_search.h"
 #include "engine/file_stream.h"
-#include "platform/hresult_error.h"
+#include "util/hresult_error.h"
 #include "platform/platform.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/ascii.h"
+#include "util/ascii.h"
 #include "fuzz_check.h"
-#include "walk/exclude_pattern.h"
+#include "walk/exclude/exclude_pattern.h"
 
 namespace {
 

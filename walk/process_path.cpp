@@ -16,13 +16,16 @@
 
 #include "app/console.h"
 #include "platform/platform.h"
-#include "walk/count_pipeline.h"
-#include "walk/exclude_list.h"
-#include "walk/reporter.h"
-#include "walk/source.h"
-#include "walk/source_file.h"
+#include "walk/pipeline/count_pipeline.h"
+#include "walk/exclude/exclude_list.h"
+#include "walk/report/reporter.h"
+#include "walk/source/source.h"
+#include "walk/source_language.h"
 
 namespace {
+
+// The patterns of a run without /exclude.
+const CExcludeList kNoPatterns;
 
 struct FileIdentityHash {
   std::size_t operator()(const platform::FileIdentity& id) const {
@@ -91,7 +94,7 @@ class CTreeWalk {
   // through every /proc/<pid>/cwd, and directories that each link twice to
   // the next are walked once per path, 2^n times.
   std::unordered_set<platform::FileIdentity, FileIdentityHash> walked_;
-  CExcludeCursor excludes_{g_console.excludes};
+  CExcludeCursor excludes_{g_console.excludes ? *g_console.excludes : kNoPatterns};
   CCountPipeline pipeline_;
 };
 

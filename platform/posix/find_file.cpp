@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "util/ascii.h"
 
 namespace platform {
 
@@ -37,10 +38,6 @@ struct Listing {
   }
   const char* Name(const Entry& entry) const { return names.data() + entry.nameOffset; }
 };
-
-unsigned char UpperAscii(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
 
 // Sets `*isDirectory` for a file or a directory, links followed; returns false
 // for anything else (FIFOs, sockets, devices, dangling links), which is never
@@ -154,8 +151,8 @@ bool ListingNameLess(const char* a, const char* b) {
   const auto* x = reinterpret_cast<const unsigned char*>(a);
   const auto* y = reinterpret_cast<const unsigned char*>(b);
   for (std::size_t i = 0;; ++i) {
-    unsigned char cx = UpperAscii(x[i]);
-    unsigned char cy = UpperAscii(y[i]);
+    unsigned char cx = AsciiUpper(x[i]);
+    unsigned char cy = AsciiUpper(y[i]);
     if (cx != cy) return cx < cy;
     if (x[i] == '\0') break;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/console.h"
+#include "walk/exclude/exclude_list.h"
 #include "test_util.h"
 
 namespace {
@@ -232,7 +233,8 @@ TEST_F(CommandLineTest, MissingPathPrintsHelpAndFails) {
 TEST_F(CommandLineTest, ExcludeIsRepeatableAndItsFirstBadValueIsTheUsageError) {
   ScopedTempDir dir;
   EXPECT_TRUE(Parse({dir.path(), "/e:a", "/exclude:b/", "--exclude=c"}));
-  EXPECT_FALSE(g_console.excludes.empty());
+  ASSERT_TRUE(g_console.excludes);
+  EXPECT_FALSE(g_console.excludes->empty());
   EXPECT_EQ(errors_, "");
   g_console = CConsole();
   // The path does not exist either: the usage error is all the run reports.

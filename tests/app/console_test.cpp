@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/console.h"
-#include "platform/hresult_error.h"
+#include "util/hresult_error.h"
 
 namespace {
 

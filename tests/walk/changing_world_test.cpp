@@ -15,9 +15,9 @@
 #include "app/console.h"
 #include "platform/platform.h"
 #include "test_util.h"
-#include "walk/count_pipeline.h"
+#include "walk/pipeline/count_pipeline.h"
 #include "walk/process_path.h"
-#include "walk/text_reporter.h"
+#include "walk/report/text_reporter.h"
 
 namespace {
 

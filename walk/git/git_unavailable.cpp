@@ -1,8 +1,0 @@
-// /git in a build without libgit2: there is no repository to read.
-#include "walk/git/git_source.h"
-
-bool OpenGitSource(const std::string&, const std::string&, std::unique_ptr<CSource>*,
-                   std::string* error) {
-  *error = "/git is not available: this quorrel was built without libgit2";
-  return false;
-}

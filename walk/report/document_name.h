@@ -1,0 +1,16 @@
+// Names as the machine formats carry them: UTF-8, with the exact bytes kept
+// where the name is not UTF-8.
+#pragma once
+
+#include <string>
+
+// A name made ready for a document: `text` is UTF-8 (converted from the
+// system's code page where that is not UTF-8, invalid bytes replaced), and
+// `replaced` tells that the original bytes are not what `text` spells.
+struct CDocumentName {
+  std::string text;
+  bool replaced = false;
+};
+
+// Converts the name or path `bytes` for a document.
+CDocumentName MakeDocumentName(const std::string& bytes);

@@ -1,0 +1,122 @@
+// Shows a run as one JSON document, through RapidJSON's streaming Writer.
+#include "walk/report/json_reporter.h"
+
+#include <rapidjson/writer.h>
+
+#include "walk/report/file_error.h"
+#include "walk/report/output_buffer.h"
+#include "walk/report/stat_fields.h"
+#include "util/base64.h"
+#include "util/utf8.h"
+#include "walk/report/document_name.h"
+
+struct CJsonReporter::CDocument {
+  COutputBuffer out;
+  rapidjson::Writer<COutputBuffer> writer{out};
+
+  void Key(const char* key) { writer.Key(key); }
+  void String(const std::string& text) {
+    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+  }
+  // Writes the member `key` with a string or a number.
+  void Member(const char* key, const std::string& text) {
+    Key(key);
+    String(text);
+  }
+  void Member(const char* key, std::int64_t number) {
+    Key(key);
+    writer.Int64(number);
+  }
+  // Writes "path" and, for a path or name that is not UTF-8, "pathBytes".
+  void Path(const std::string& path, bool nameReplaced = false) {
+    const CDocumentName name = MakeDocumentName(path);
+    Member("path", name.text);
+    if (name.replaced || nameReplaced) Member("pathBytes", EncodeBase64(path));
+  }
+  // Writes the eight numbers of a statistics block.
+  void Stats(const CLineStats& stats) {
+    for (const CStatField& field : kStatFields) Member(field.name, field.value(stats));
+  }
+  void CountedStats(const CLineStats& stats) {
+    writer.StartObject();
+    Member("files", stats.files);
+    Stats(stats);
+    writer.EndObject();
+  }
+};
+
+CJsonReporter::CJsonReporter() : document_(std::make_unique<CDocument>()) {}
+CJsonReporter::~CJsonReporter() = default;
+
+void CJsonReporter::RunStarted(const std::string& path) {
+  CDocument& d = *document_;
+  d.writer.StartObject();
+  d.Member("version", QUORREL_VERSION_TEXT);
+  d.Path(path);
+  d.Key("directories");
+  d.writer.StartArray();
+}
+
+void CJsonReporter::DirectoryStarted(const std::string& path) {
+  CDocument& d = *document_;
+  d.writer.StartObject();
+  d.Path(path);
+  d.Key("files");
+  d.writer.StartArray();
+}
+
+void CJsonReporter::FileCounted(const std::string& path, const std::string& name,
+                                SourceLanguage language, const CLineStats& stats) {
+  CDocument& d = *document_;
+  const CDocumentName shownName = MakeDocumentName(name);
+  d.writer.StartObject();
+  d.Member("name", shownName.text);
+  d.Path(path, shownName.replaced);
+  d.Member("language", kLanguageNames[language]);
+  d.Stats(stats);
+  d.writer.EndObject();
+}
+
+void CJsonReporter::FileFailed(const std::string& path, const std::string& message) {
+  PrintFileError(path, message);
+  errors_.push_back({path, message});
+}
+
+void CJsonReporter::DirectoryFinished(const CLineStats& totals) {
+  CDocument& d = *document_;
+  d.writer.EndArray();
+  d.Key("errors");
+  d.writer.StartArray();
+  for (const CError& error : errors_) {
+    d.writer.StartObject();
+    d.Path(error.path);
+    d.Member("message", MakeDocumentName(error.message).text);
+    d.writer.EndObject();
+  }
+  d.writer.EndArray();
+  errors_.clear();
+  d.Member("count", totals.files);
+  d.Key("totals");
+  d.writer.StartObject();
+  d.Stats(totals);
+  d.writer.EndObject();
+  d.writer.EndObject();
+}
+
+void CJsonReporter::RunFinished(const CRunTotals& totals) {
+  CDocument& d = *document_;
+  d.writer.EndArray();
+  d.Key("languages");
+  d.writer.StartObject();
+  for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+    if (totals.languages[language].files == 0) continue;
+    d.Key(kLanguageNames[language]);
+    d.CountedStats(totals.languages[language]);
+  }
+  d.writer.EndObject();
+  d.Key("summary");
+  d.CountedStats(totals.summary);
+  d.writer.EndObject();
+  d.out.Put('\n');
+  d.out.Flush();
+}

@@ -1,0 +1,38 @@
+// Shows a run as one JSON document (RFC 8259, UTF-8) on standard output,
+// written as the walk goes: memory stays bounded however large the tree.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "walk/report/reporter.h"
+
+// Writes the document of man/quorrel.schema.json: the run's version and
+// path, one object per directory with its files, errors and totals, the
+// totals per language and the summary. File errors also go to standard
+// error, as in text.
+class CJsonReporter : public CReporter {
+ public:
+  CJsonReporter();
+  ~CJsonReporter() override;
+
+  void RunStarted(const std::string& path) override;
+  void DirectoryStarted(const std::string& path) override;
+  void FileCounted(const std::string& path, const std::string& name, SourceLanguage language,
+                   const CLineStats& stats) override;
+  void FileFailed(const std::string& path, const std::string& message) override;
+  void DirectoryFinished(const CLineStats& totals) override;
+  void RunFinished(const CRunTotals& totals) override;
+
+ private:
+  struct CDocument;  // the writer and its buffer, kept out of this header
+  struct CError {
+    std::string path;
+    std::string message;
+  };
+
+  std::unique_ptr<CDocument> document_;
+  // The current directory's errors: its object lists them after its files.
+  std::vector<CError> errors_;
+};

@@ -1,0 +1,38 @@
+// A one-line progress display on standard error, for a run whose standard
+// output is a document that a person cannot watch grow.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "walk/report/reporter.h"
+
+// Passes every event on to `inner` and keeps a line on standard error up to
+// date with the directories, files and bytes so far: redrawn at most ten
+// times a second, erased before a file error is written and at the end.
+class CProgressReporter : public CReporter {
+ public:
+  explicit CProgressReporter(CReporter& inner) : inner_(inner) {}
+
+  void RunStarted(const std::string& path) override;
+  void DirectoryStarted(const std::string& path) override;
+  void FileCounted(const std::string& path, const std::string& name, SourceLanguage language,
+                   const CLineStats& stats) override;
+  void FileFailed(const std::string& path, const std::string& message) override;
+  void DirectoryFinished(const CLineStats& totals) override;
+  void RunFinished(const CRunTotals& totals) override;
+
+ private:
+  // Redraws the line when the last drawing is old enough.
+  void Tick();
+  void Erase();
+
+  CReporter& inner_;
+  std::int64_t directories_ = 0;
+  std::int64_t files_ = 0;
+  std::int64_t bytes_ = 0;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point lastDrawn_{};
+  std::size_t shown_ = 0;  // the length of the line on the screen
+};

@@ -1,0 +1,40 @@
+// The events of a run, as the walk produces them in walk order, and the
+// interface through which a run is shown: the walk never formats output.
+#pragma once
+
+#include <string>
+
+#include "engine/line_stats.h"
+#include "engine/languages.h"
+
+// The totals of a whole run: everything, and each language; `files` holds
+// the number of files counted in each.
+struct CRunTotals {
+  CLineStats summary;
+  CLineStats languages[LANGUAGE_COUNT];
+};
+
+// Receives the events of one run, one at a time and in walk order: a run
+// started, then for each directory (or the one file) with a heading: the
+// directory started, its files counted or failed, the directory finished;
+// then the run finished.
+class CReporter {
+ public:
+  virtual ~CReporter() = default;
+
+  // Starts the run over `path`, the file or directory as processed.
+  virtual void RunStarted(const std::string& path) = 0;
+  // Starts the directory headed `path` (for a file path: that file).
+  virtual void DirectoryStarted(const std::string& path) = 0;
+  // Takes one counted file: opened as `path`, listed as `name`.
+  virtual void FileCounted(const std::string& path, const std::string& name,
+                           SourceLanguage language, const CLineStats& stats) = 0;
+  // Takes a file, or an entry, of the current directory that could not be
+  // counted: `path` as far as it goes, and `message`, why.
+  virtual void FileFailed(const std::string& path, const std::string& message) = 0;
+  // Ends the current directory; `totals` are of its own files, their number
+  // in `files`.
+  virtual void DirectoryFinished(const CLineStats& totals) = 0;
+  // Ends the run.
+  virtual void RunFinished(const CRunTotals& totals) = 0;
+};

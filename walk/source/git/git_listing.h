@@ -1,0 +1,36 @@
+// A listing that a git source builds in memory and hands to the walk in the
+// order of the platform's listings.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "walk/source/source.h"
+
+class CGitListing {
+ public:
+  // Adds an entry named by the `length` bytes at `name`.
+  void Add(const char* name, std::size_t length, bool isDirectory, const CEntryKey& key);
+  // Adds an entry that the walk reports with `error` instead of walking it.
+  void AddError(const char* name, std::size_t length, const char* error);
+  // Visits every entry added, sorted as the platform lists names.
+  void Visit(const CListingVisitor& visit);
+
+ private:
+  struct Item {
+    std::size_t nameOffset;  // into names_, NUL-terminated there
+    bool isDirectory;
+    const char* error;
+    CEntryKey key;
+  };
+  std::string names_;
+  std::vector<Item> items_;
+};
+
+// Returns true for a name that cannot stand in a path of its own: empty,
+// ".", "..", or holding a "/". It would name another place, or none.
+bool IsBadEntryName(const char* name, std::size_t length);
+
+// Stores the 20 bytes of a git object id in a key, and takes them out again.
+CEntryKey KeyOfObject(const unsigned char* id, std::size_t size);
+void ObjectOfKey(const CEntryKey& key, unsigned char* id, std::size_t size);

@@ -1,0 +1,71 @@
+// Opening the repository that holds the walked path, through libgit2.
+#include "walk/source/git/git_repository.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/platform.h"
+
+std::string GitErrorText() {
+  const git_error* error = git_error_last();
+  return error && error->message ? error->message : "unknown libgit2 error";
+}
+
+CGitRepository::CGitRepository() { git_libgit2_init(); }
+
+CGitRepository::~CGitRepository() {
+  git_repository_free(repository_);
+  git_libgit2_shutdown();
+}
+
+namespace {
+
+// Returns `path` with links and dot components resolved, or "" when it
+// cannot be had.
+std::string CanonicalPath(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path canonical = std::filesystem::canonical(path, ec);
+  return ec ? std::string() : canonical.string();
+}
+
+}  // namespace
+
+bool CGitRepository::Open(const std::string& path, std::string* error) {
+  walksDirectory_ = platform::PathIsDirectoryA(path.c_str());
+  const std::string real = CanonicalPath(path);
+  const std::string start =
+      walksDirectory_ ? real : std::filesystem::path(real).parent_path().string();
+  // The search stops at file system boundaries, as git's does; libgit2's
+  // check that the repository belongs to this user stays on.
+  const int result = git_repository_open_ext(&repository_, start.c_str(), 0, nullptr);
+  // libgit2 1.5 reports a refusal for the owner as a configuration value
+  // not found (safe.directory) rather than as GIT_EOWNER.
+  const git_error* last = git_error_last();
+  if (result == GIT_EOWNER ||
+      (result == GIT_ENOTFOUND && last != nullptr && last->klass == GIT_ERROR_CONFIG)) {
+    *error = "/git: the repository holding \"" + path +
+             "\" is not owned by current user, and libgit2 refuses it (" + GitErrorText() + ")";
+    return false;
+  }
+  if (result == GIT_ENOTFOUND) {
+    *error = "\"" + path + "\" is not in a git repository (/git counts what one tracks)";
+    return false;
+  }
+  if (result != 0) {
+    *error = "/git: " + GitErrorText();
+    return false;
+  }
+  // Where the repository has a working tree, the path is taken in it; a
+  // bare repository is walked from its top, so the path must name it.
+  const char* top = git_repository_workdir(repository_);
+  if (top == nullptr) top = git_repository_path(repository_);
+  std::string base = CanonicalPath(top);
+  if (real == base) return true;
+  if (!base.empty() && base.back() != '/') base += '/';
+  if (base.empty() || real.compare(0, base.size(), base) != 0 || bare()) {
+    *error = "\"" + path + "\" is not in the working tree of the git repository at \"" + top + "\"";
+    return false;
+  }
+  relativePath_ = real.substr(base.size());
+  return true;
+}

@@ -1,0 +1,17 @@
+// Which files are counted: judged by the extension of the name alone.
+#include "walk/source_language.h"
+
+#include "util/ascii.h"
+#include "app/console.h"
+#include "platform/platform.h"
+
+SourceLanguage FindSourceLanguage(const char* name) {
+  const char* dot = platform::PathFindExtensionA(name);
+  if (*dot == '\0') return LANGUAGE_NONE;
+  const char* extension = dot + 1;
+  for (const SourceExtension* entry = kSourceExtensions; entry->extension; ++entry) {
+    if (!EqualNoCase(entry->extension, extension)) continue;
+    if (!entry->isHeader || !(g_console.flags & OPT_NOHEADER)) return entry->language;
+  }
+  return LANGUAGE_NONE;
+}
