@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/console.h"
-#include "util/string_format.h"
 #include "platform/platform.h"
+#include "util/string_format.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ constexpr char kSyntaxText[] =
 
 std::string GetVersionString() {
   auto module = std::make_unique<char[]>(platform::MAX_PATH);
-  std::uint32_t length =
-      platform::GetModuleFileNameA(nullptr, module.get(), platform::MAX_PATH);
+  std::uint32_t length = platform::GetModuleFileNameA(nullptr, module.get(), platform::MAX_PATH);
   // A path that filled the whole buffer may have been cut.
   if (length == 0 || length >= platform::MAX_PATH) return "";
   std::uint32_t unused = 0;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "util/ascii.h"
 #include "app/console.h"
-#include "walk/source/git/open_git_source.h"
 #include "platform/platform.h"
+#include "util/ascii.h"
+#include "walk/source/git/open_git_source.h"
 
 namespace {
 
@@ -20,11 +20,11 @@ struct OptionEntry {
 };
 
 constexpr OptionEntry kOptionTable[] = {
-    {"help", OPT_HELP},       {"?", OPT_HELP},          {"noheader", OPT_NOHEADER},
-    {"subdirs", OPT_SUBDIRS}, {"display", OPT_DISPLAY}, {"verbose", OPT_VERBOSE},
-    {"format", OPT_FORMAT},   {"languages", OPT_LANGUAGES},
-    {"exclude", OPT_EXCLUDE},
-    {"git", OPT_GIT},
+    {"help", OPT_HELP},         {"?", OPT_HELP},
+    {"noheader", OPT_NOHEADER}, {"subdirs", OPT_SUBDIRS},
+    {"display", OPT_DISPLAY},   {"verbose", OPT_VERBOSE},
+    {"format", OPT_FORMAT},     {"languages", OPT_LANGUAGES},
+    {"exclude", OPT_EXCLUDE},   {"git", OPT_GIT},
 };
 
 struct DisplayModeEntry {

@@ -1,12 +1,13 @@
 // The output channel: every message of the program is gated by the display
 // level, formatted once, converted for the console, written and flushed.
+#include "app/console.h"
+
 #include <cstdarg>
 #include <new>
 
-#include "app/console.h"
-#include "util/string_format.h"
-#include "util/hresult_error.h"
 #include "platform/platform.h"
+#include "util/hresult_error.h"
+#include "util/string_format.h"
 
 CConsole g_console;
 

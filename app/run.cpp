@@ -4,11 +4,11 @@
 
 #include "app/console.h"
 #include "platform/platform.h"
+#include "walk/process_path.h"
 #include "walk/report/csv_reporter.h"
 #include "walk/report/json_reporter.h"
 #include "walk/report/progress_reporter.h"
 #include "walk/report/text_reporter.h"
-#include "walk/process_path.h"
 
 namespace {
 

@@ -224,7 +224,8 @@ void BM_ScanLines(benchmark::State& state, ScanLinesFunction scanLines) {
   for (auto _ : state) {
     CLineStats stats;
     int inBlockComment = 0;
-    benchmark::DoNotOptimize(scanLines(text.data(), text.data() + text.size(), inBlockComment, stats));
+    benchmark::DoNotOptimize(
+        scanLines(text.data(), text.data() + text.size(), inBlockComment, stats));
     benchmark::DoNotOptimize(stats);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));

@@ -9,9 +9,9 @@
 #include "engine/line_stats.h"
 
 // The bytes that count neither as code nor as comment wherever they stand.
-inline constexpr unsigned char kDecorationChars[] = {
-    0x20, '/', '|', '!', '\\', '*', '.', '_', '-', '~', '^',
-    '+',  ':', '=', '@', '#',  0xA7, '$', '%', 0xB0, '<', '>'};
+inline constexpr unsigned char kDecorationChars[] = {0x20, '/', '|', '!',  '\\', '*', '.', '_',
+                                                     '-',  '~', '^', '+',  ':',  '=', '@', '#',
+                                                     0xA7, '$', '%', 0xB0, '<',  '>'};
 
 // Whether each byte is one of them.
 inline constexpr std::array<bool, 256> kIsDecoration = [] {

@@ -10,8 +10,8 @@
 
 #include "engine/byte_search.h"
 #include "engine/file_stream.h"
-#include "util/hresult_error.h"
 #include "platform/platform.h"
+#include "util/hresult_error.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ bool CTextCounter::Feed(const char* data, std::size_t size) {
   };
   auto cut = [data, end](const char* p) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    const char* first = reinterpret_cast<const char*>(FindEitherByte(
-        bytes, reinterpret_cast<const unsigned char*>(p),
-        reinterpret_cast<const unsigned char*>(end), '\n', '\0'));
+    const char* first = reinterpret_cast<const char*>(
+        FindEitherByte(bytes, reinterpret_cast<const unsigned char*>(p),
+                       reinterpret_cast<const unsigned char*>(end), '\n', '\0'));
     CLineCut line{first, first, false};
     if (first != end && *first == '\0') {
       const void* lf = std::memchr(first, '\n', static_cast<std::size_t>(end - first));
@@ -125,9 +125,9 @@ bool CountStream(CByteStream& stream, CLineStats& stats) {
   // run on AMD Zen 3. (It is aligned by hand: the aligned operator new of
   // some C++ libraries for Windows frees what it did not allocate.)
   thread_local const std::unique_ptr<char[]> storage(new char[kChunkSize + kPageSize]);
-  char* const buffer = reinterpret_cast<char*>(
-      (reinterpret_cast<std::uintptr_t>(storage.get()) + kPageSize - 1) &
-      ~std::uintptr_t{kPageSize - 1});
+  char* const buffer =
+      reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(storage.get()) + kPageSize - 1) &
+                              ~std::uintptr_t{kPageSize - 1});
   std::int64_t total = 0;
 
   CTextCounter counter(stats);

@@ -8,12 +8,12 @@
 // arithmetic, as such a line's class follows from its bytes alone. A line
 // with markers goes from marker to marker, and one that mixes strings and
 // comments, the rare case, goes to the plain classifier.
-#include "engine/scan_lines.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "engine/scan_lines.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engine/scan_lines_simd.cpp"
@@ -233,8 +233,8 @@ inline void ClassifyLongLine(const CLongLine& line, int& inBlockComment, CLineSt
   }
   // No marker: its counted bytes are code, or comment inside a block.
   const bool counted = AnyCounted(line.first, length);
-  TallyLine({counted && !inBlock, counted && inBlock, false, inBlock}, inBlock,
-            *line.first == '#', length, inBlockComment, stats);
+  TallyLine({counted && !inBlock, counted && inBlock, false, inBlock}, inBlock, *line.first == '#',
+            length, inBlockComment, stats);
 }
 
 }  // namespace quorrel_scan

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "util/ascii.h"
 #include "fuzz_check.h"
+#include "util/ascii.h"
 #include "walk/exclude/exclude_pattern.h"
 
 namespace {

@@ -13,9 +13,8 @@ inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
 
 // Turns a system error code into an HRESULT as HRESULT_FROM_WIN32 does.
 constexpr HRESULT HResultFromWin32(std::uint32_t code) {
-  return static_cast<std::int32_t>(code) <= 0
-             ? static_cast<HRESULT>(code)
-             : static_cast<HRESULT>((code & 0xFFFF) | 0x80070000u);
+  return static_cast<std::int32_t>(code) <= 0 ? static_cast<HRESULT>(code)
+                                              : static_cast<HRESULT>((code & 0xFFFF) | 0x80070000u);
 }
 
 class CHResultError : public std::exception {

@@ -16,8 +16,8 @@
 
 #include "app/console.h"
 #include "platform/platform.h"
-#include "walk/pipeline/count_pipeline.h"
 #include "walk/exclude/exclude_list.h"
+#include "walk/pipeline/count_pipeline.h"
 #include "walk/report/reporter.h"
 #include "walk/source/source.h"
 #include "walk/source_language.h"

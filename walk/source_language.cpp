@@ -1,9 +1,9 @@
 // Which files are counted: judged by the extension of the name alone.
 #include "walk/source_language.h"
 
-#include "util/ascii.h"
 #include "app/console.h"
 #include "platform/platform.h"
+#include "util/ascii.h"
 
 SourceLanguage FindSourceLanguage(const char* name) {
   const char* dot = platform::PathFindExtensionA(name);

@@ -82,7 +82,8 @@ bool PathAppendA(char* buffer, const char* more) {
     if (name == ".." && PopComponent(result)) continue;
     AppendComponent(result, name);
   }
-  if (result.empty() && length > 0) result.push_back('.');  // "a" + ".." leaves the directory itself
+  if (result.empty() && length > 0)
+    result.push_back('.');  // "a" + ".." leaves the directory itself
   if (trailingSlash && !result.empty() && result.back() != '/') result.push_back('/');
 
   if (result.size() + 1 > MAX_PATH) {

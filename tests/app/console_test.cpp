@@ -1,10 +1,11 @@
 // Tests for the output channel: the level gate, literal text and the
 // framing of error messages.
+#include "app/console.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/console.h"
 #include "util/hresult_error.h"
 
 namespace {

@@ -407,8 +407,8 @@ TEST(HostileTrees, ARemovedWorkingDirectoryIsHeaded) {
   ScopedTempDir dir;
   const std::string gone = dir.Join("gone");
   MakeDirs(gone);
-  RunResult run = RunProgram(
-      "sh", {"-c", "cd \"$1\" && rmdir \"$1\" && exec \"$0\" /s", QUORREL_BINARY, gone});
+  RunResult run =
+      RunProgram("sh", {"-c", "cd \"$1\" && rmdir \"$1\" && exec \"$0\" /s", QUORREL_BINARY, gone});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, kBanner + "\nProcessing path: .\n\n\n\n" + EmptySummary());

@@ -33,7 +33,8 @@ std::vector<std::string> Headings(const std::string& out) {
 bool LinkDirectory(const std::string& target, const std::string& link) {
 #if defined(_WIN32)
   // Some systems (Wine 8) report success and make nothing: look.
-  if (!CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY)) return false;
+  if (!CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY))
+    return false;
   const DWORD attributes = GetFileAttributesA(link.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 #else

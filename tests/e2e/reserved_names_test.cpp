@@ -13,7 +13,7 @@ namespace {
 
 TEST(ReservedNamesEndToEnd, AreCountedAsTheFilesTheyAre) {
   ScopedTempDir dir;
-  std::vector<std::string> names = {"con.c", "PRN.h",       "Aux.cpp",  "nul.h",
+  std::vector<std::string> names = {"con.c",      "PRN.h",     "Aux.cpp",    "nul.h",
                                     "nul.c.java", "CONIN$.cs", "conout$.js", "aux.hpp.php"};
   for (int i = 0; i <= 9; ++i) {
     names.push_back((i % 2 ? "COM" : "com") + std::to_string(i) + ".c");

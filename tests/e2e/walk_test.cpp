@@ -1,6 +1,6 @@
 // End-to-end tests of whole runs over trees built by the test.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,8 +65,7 @@ TEST(WalkEndToEnd, DemoTreeNormalMode) {
   RunResult r = RunQuorrel({dir.path(), "/s"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, kBanner + "\n" +
-                       "Processing path: " + dir.path() + "\n\n..\n\n" +
+  EXPECT_EQ(r.out, kBanner + "\n" + "Processing path: " + dir.path() + "\n\n..\n\n" +
                        "Processing path: " + dir.Join("lib") + "\n\n.\n\n" +
                        "Global Summary (110 bytes, actual: 99 bytes)\n"
                        "-----------------------------------------------\n"
@@ -92,7 +91,8 @@ TEST(WalkEndToEnd, DemoTreeVerboseWithoutHeaders) {
                        "Header files not parsed.\n"
                        "Processing files in sub-directories.\n"
                        "\n"
-                       "Processing path: " + dir.path() + "\n\n" +
+                       "Processing path: " +
+                       dir.path() + "\n\n" +
                        "main.c (72 bytes, actual: 64 bytes)\n"
                        "-----------------------------------------------\n"
                        "  Number of lines of code:        3\n"
@@ -105,7 +105,8 @@ TEST(WalkEndToEnd, DemoTreeVerboseWithoutHeaders) {
                        "-----------------------------------------------\n"
                        "\n"
                        "1 file(s) processed.\n\n"
-                       "Processing path: " + dir.Join("lib") + "\n\n" +
+                       "Processing path: " +
+                       dir.Join("lib") + "\n\n" +
                        "lib.cpp (22 bytes, actual: 21 bytes)\n"
                        "-----------------------------------------------\n"
                        "  Number of lines of code:        1\n"
@@ -255,8 +256,8 @@ TEST(WalkEndToEnd, StrangeNamesAndSpecialFiles) {
   RunResult r = RunQuorrel({dir.path(), "/v"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  for (const char* name : {"100%done%s.c (", "%n%n.c (", "caf\x82.c (", "with blank.c (",
-                           "empty.c ("})
+  for (const char* name :
+       {"100%done%s.c (", "%n%n.c (", "caf\x82.c (", "with blank.c (", "empty.c ("})
     EXPECT_NE(r.out.find(std::string("\n") + name), std::string::npos) << name;
   EXPECT_NE(r.out.find("\n5 file(s) processed.\n\n"), std::string::npos);
 #else
@@ -287,9 +288,11 @@ TEST(WalkEndToEnd, BrokenOutputsDoNotStopTheRun) {
   WriteFile(dir.Join("a.c"), "a;\n");
   RunResult full = RunQuorrel({dir.path()}, StdoutTo("/dev/full"));
   EXPECT_EQ(full.status, 0);
-  RunResult pipe = RunProgram(
-      "bash", {"-c", std::string("'") + QUORREL_BINARY + "' \"$0\" /s | head -c 1 >/dev/null;"
-                     " echo \"${PIPESTATUS[0]}\"", dir.path()});
+  RunResult pipe = RunProgram("bash", {"-c",
+                                       std::string("'") + QUORREL_BINARY +
+                                           "' \"$0\" /s | head -c 1 >/dev/null;"
+                                           " echo \"${PIPESTATUS[0]}\"",
+                                       dir.path()});
   EXPECT_EQ(pipe.out, "0\n");
   RunResult closed = RunProgram(
       "bash", {"-c", std::string("'") + QUORREL_BINARY + "' \"$0\" >&-; echo $?", dir.path()});

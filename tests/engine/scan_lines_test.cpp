@@ -28,7 +28,8 @@ CScanResult Scan(ScanLinesFunction scan, const std::string& text, int inBlockCom
   std::unique_ptr<char[]> copy(new char[text.size() + 1]);
   std::memcpy(copy.get(), text.data(), text.size());
   CScanResult result{{}, inBlockComment, 0};
-  const char* rest = scan(copy.get(), copy.get() + text.size(), result.inBlockComment, result.stats);
+  const char* rest =
+      scan(copy.get(), copy.get() + text.size(), result.inBlockComment, result.stats);
   result.rest = static_cast<std::size_t>(rest - copy.get());
   return result;
 }
@@ -100,8 +101,8 @@ TEST_P(ScanLinesPass, FindsMarkersAcrossWindowEdges) {
         line += token;
         line += " b";
         for (const char* before : {"", "/*\n"}) {
-          const std::string text = std::string(before) + line + "\nnext\n*/\nlast;\n" +
-                                   std::string(150, ' ') + "\n";
+          const std::string text =
+              std::string(before) + line + "\nnext\n*/\nlast;\n" + std::string(150, ' ') + "\n";
           SCOPED_TRACE(testing::PrintToString(text));
           ExpectLikeTheReference(pass.function(), text);
         }

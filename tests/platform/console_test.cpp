@@ -17,7 +17,7 @@ namespace {
 
 // How the test reads the pipe of RunWithPipe.
 struct PipeReader {
-  bool closed = false;           // closed before the child starts
+  bool closed = false;  // closed before the child starts
   bool nonBlockingWriter = false;
   // A slow reader keeps the pipe full: it pauses after each read until it
   // has this many bytes.

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
 #include "list_entries.h"
+#include "platform/platform.h"
 #include "test_util.h"
 
 namespace {

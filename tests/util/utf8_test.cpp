@@ -1,14 +1,14 @@
 // Tests for the names of documents: UTF-8 checks and repair, base64, and
 // CSV fields.
-#include "util/base64.h"
 #include "util/utf8.h"
-#include "walk/report/document_name.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "util/base64.h"
 #include "walk/report/csv_reporter.h"
+#include "walk/report/document_name.h"
 
 namespace {
 
@@ -75,16 +75,11 @@ TEST(Utf8Test, DocumentNamesTellWhenTheyWereRepaired) {
 
 TEST(CsvFieldTest, QuotesOnlyWhatNeedsIt) {
   const char* const cases[][2] = {
-      {"plain/a.c", "plain/a.c"},
-      {"with blank.c", "with blank.c"},
-      {"comma,.c", "\"comma,.c\""},
-      {"quote\".c", "\"quote\"\".c\""},
-      {"new\nline.c", "\"new\nline.c\""},
-      {"cr\r.c", "\"cr\r.c\""},
-      {"tab\t.c", "\"tab\t.c\""},
-      {"esc\x1b.c", "\"esc\x1b.c\""},
-      {"caf\xC3\xA9.c", "caf\xC3\xA9.c"},
-      {"", ""},
+      {"plain/a.c", "plain/a.c"},         {"with blank.c", "with blank.c"},
+      {"comma,.c", "\"comma,.c\""},       {"quote\".c", "\"quote\"\".c\""},
+      {"new\nline.c", "\"new\nline.c\""}, {"cr\r.c", "\"cr\r.c\""},
+      {"tab\t.c", "\"tab\t.c\""},         {"esc\x1b.c", "\"esc\x1b.c\""},
+      {"caf\xC3\xA9.c", "caf\xC3\xA9.c"}, {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(QuoteCsvField(c[0]), c[1]) << c[0];
 }

@@ -119,7 +119,8 @@ TEST(ChangingWorld, FilesWaitForADescriptorWhileOthersAreOpen) {
   ScopedTempDir dir;
   constexpr int kFiles = 400;
   for (int i = 0; i < kFiles; ++i)
-    WriteFile(dir.Join("f" + std::to_string(i) + ".c"), std::string(static_cast<std::size_t>(i), '\n'));
+    WriteFile(dir.Join("f" + std::to_string(i) + ".c"),
+              std::string(static_cast<std::size_t>(i), '\n'));
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "engine/byte_stream.h"
+#include "engine/languages.h"
 #include "engine/line_stats.h"
 #include "walk/source/source.h"
-#include "engine/languages.h"
 
 // One file on its way through the pipeline.
 struct CFileJob {

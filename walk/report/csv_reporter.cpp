@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string>
 
-#include "walk/report/file_error.h"
-#include "walk/report/stat_fields.h"
 #include "util/utf8.h"
 #include "walk/report/document_name.h"
+#include "walk/report/file_error.h"
+#include "walk/report/stat_fields.h"
 
 // RFC 4180 ends every record with CR LF.
 constexpr char kRecordEnd[] = "\r\n";

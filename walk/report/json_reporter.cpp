@@ -3,12 +3,12 @@
 
 #include <rapidjson/writer.h>
 
-#include "walk/report/file_error.h"
-#include "walk/report/output_buffer.h"
-#include "walk/report/stat_fields.h"
 #include "util/base64.h"
 #include "util/utf8.h"
 #include "walk/report/document_name.h"
+#include "walk/report/file_error.h"
+#include "walk/report/output_buffer.h"
+#include "walk/report/stat_fields.h"
 
 struct CJsonReporter::CDocument {
   COutputBuffer out;

@@ -3,8 +3,8 @@
 
 #include <cinttypes>
 
-#include "util/string_format.h"
 #include "platform/platform.h"
+#include "util/string_format.h"
 #include "walk/report/stats_block.h"
 
 namespace {

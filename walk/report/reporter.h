@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/line_stats.h"
 #include "engine/languages.h"
+#include "engine/line_stats.h"
 
 // The totals of a whole run: everything, and each language; `files` holds
 // the number of files counted in each.

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "app/console.h"
-#include "util/string_format.h"
-#include "platform/platform.h"
 #include "engine/languages.h"
+#include "platform/platform.h"
+#include "util/string_format.h"
 #include "walk/report/stat_fields.h"
 
 int CountWidth(std::int64_t value) {
@@ -44,8 +44,8 @@ std::string FormatStats(const char* name, const CLineStats& stats) {
       "\n",
       FormatSize(stats.bytes).c_str(), FormatSize(stats.characters).c_str(),
       FormatCount(LinesOfCode(stats), width).c_str(),
-      FormatCount(stats.directiveLines, width).c_str(), FormatCount(stats.emptyLines, width).c_str(),
-      FormatCount(stats.commentLines, width).c_str(),
+      FormatCount(stats.directiveLines, width).c_str(),
+      FormatCount(stats.emptyLines, width).c_str(), FormatCount(stats.commentLines, width).c_str(),
       FormatCount(stats.emptyCommentLines, width).c_str(), FormatCount(stats.lines, width).c_str());
   return block;
 }
@@ -71,8 +71,8 @@ std::string FormatLanguageTable(const CLineStats* languages) {
     if (languages[language].files == 0) continue;
     nameWidth = std::max(nameWidth, std::strlen(kLanguageNames[language]));
     for (std::size_t c = 0; c < kColumnCount; ++c)
-      widths[c] = std::max(widths[c], static_cast<std::size_t>(CountWidth(
-                                          kColumns[c].value(languages[language])) - 1));
+      widths[c] = std::max(widths[c], static_cast<std::size_t>(
+                                          CountWidth(kColumns[c].value(languages[language])) - 1));
   }
   const int nameField = static_cast<int>(nameWidth);
   std::string heading = StringFormat("  %-*s", nameField, "Language");
@@ -84,8 +84,8 @@ std::string FormatLanguageTable(const CLineStats* languages) {
     if (languages[language].files == 0) continue;
     table += StringFormat("  %-*s", nameField, kLanguageNames[language]);
     for (std::size_t c = 0; c < kColumnCount; ++c)
-      table += "  " + FormatCount(kColumns[c].value(languages[language]),
-                                  static_cast<int>(widths[c]));
+      table +=
+          "  " + FormatCount(kColumns[c].value(languages[language]), static_cast<int>(widths[c]));
     table += "\n";
   }
   return table + rule + "\n\n";

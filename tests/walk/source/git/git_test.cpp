@@ -17,12 +17,14 @@ namespace {
 // or the system. Returns what it wrote to standard output.
 std::string Shell(const std::string& dir, const std::string& script) {
   RunResult r = RunProgram(
-      "bash", {"-c",
-               "set -e; export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null"
-               " GIT_AUTHOR_NAME=t GIT_AUTHOR_EMAIL=t@t GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@t"
-               " GIT_AUTHOR_DATE='2026-01-01 00:00 +0000' GIT_COMMITTER_DATE='2026-01-01 00:00 +0000';"
-               " cd \"$0\"; " + script,
-               dir});
+      "bash",
+      {"-c",
+       "set -e; export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null"
+       " GIT_AUTHOR_NAME=t GIT_AUTHOR_EMAIL=t@t GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@t"
+       " GIT_AUTHOR_DATE='2026-01-01 00:00 +0000' GIT_COMMITTER_DATE='2026-01-01 00:00 +0000';"
+       " cd \"$0\"; " +
+           script,
+       dir});
   EXPECT_EQ(r.status, 0) << script << "\n" << r.err;
   return r.out;
 }
@@ -159,11 +161,11 @@ TEST(GitEndToEnd, RevisionCountsWhatAPlainWalkOfItsArchiveCounts) {
     std::string revision;
   };
   const Case cases[] = {
-      {"repo", "HEAD"},          // the last commit, with its submodule
-      {"repo", "HEAD~1"},        // the one before it
-      {"repo", "v2"},            // a tag
-      {"repo", "main"},          // a branch
-      {"repo", older},           // a full hash
+      {"repo", "HEAD"},    // the last commit, with its submodule
+      {"repo", "HEAD~1"},  // the one before it
+      {"repo", "v2"},      // a tag
+      {"repo", "main"},    // a branch
+      {"repo", older},     // a full hash
       {"repo", older.substr(0, 7)},
       {"repo/src", "HEAD"},      // a sub-tree selected by the path
       {"repo", "HEAD:src"},      // a tree named by the revision
@@ -189,7 +191,8 @@ TEST(GitEndToEnd, OneThreadAndManyPrintTheSame) {
   Shell(dir.path(),
         "git init -q -b main repo && cd repo\n"
         "for d in 0 1 2 3 4 5 6 7; do mkdir d$d; for f in $(seq 0 150); do\n"
-        "  for l in $(seq 0 $(( (f * 37 + d * 11) % 90 ))); do echo 'x = 1; /* a'; echo ' b */ #c'; done"
+        "  for l in $(seq 0 $(( (f * 37 + d * 11) % 90 ))); do echo 'x = 1; /* a'; echo ' b */ "
+        "#c'; done"
         " > d$d/f$f.c; done; done\n"
         "git add -A && git commit -qm one && git gc -q\n"
         "printf 'int s;\\n' >> d3/f7.c\n");
@@ -250,7 +253,8 @@ TEST(GitEndToEnd, TreeEntriesWithBadNamesAreReportedAndNotFollowed) {
       "blob=$(raw $(git rev-parse HEAD:ok.c)); tree=$(raw $(git rev-parse HEAD^{tree}))\n"
       "for entry in \"40000 .\\0$tree\" \"40000 ..\\0$tree\" \"100644 ..\\0$blob\" "
       "\"100644 a/b.c\\0$blob\" \"100644 \\0$blob\"; do\n"
-      "  sub=$(printf \"$entry\"\"100644 ok.c\\0$blob\" | git hash-object -t tree -w --literally --stdin)\n"
+      "  sub=$(printf \"$entry\"\"100644 ok.c\\0$blob\" | git hash-object -t tree -w --literally "
+      "--stdin)\n"
       "  top=$(printf \"40000 d\\0$(raw $sub)\" | git hash-object -t tree -w --literally --stdin)\n"
       "  git commit-tree $top -m bad\n"
       "done\n");
@@ -259,7 +263,10 @@ TEST(GitEndToEnd, TreeEntriesWithBadNamesAreReportedAndNotFollowed) {
     const char* named;  // what the message names, below repo/d
     bool okCounted;     // whether the rest of the tree is still counted
   };
-  const Case cases[] = {{"/.", true}, {"/..", true}, {"/..", true}, {"/a/b.c", true},
+  const Case cases[] = {{"/.", true},
+                        {"/..", true},
+                        {"/..", true},
+                        {"/a/b.c", true},
                         // libgit2 cannot parse a tree with an empty name at all
                         {"", false}};
   std::size_t at = 0;
@@ -312,8 +319,9 @@ TEST(GitEndToEnd, WhatCannotBeCountedIsAUsageError) {
 TEST(GitEndToEnd, ARepositoryOfAnotherUserIsAUsageError) {
   if (!RunningAsRoot()) GTEST_SKIP() << "needs root to run as another user";
   OtherUserDir dir;
-  Shell(dir.path(), "git init -q -b main repo && printf 'int a;\\n' > repo/a.c"
-                    " && git -C repo add a.c && git -C repo commit -qm one");
+  Shell(dir.path(),
+        "git init -q -b main repo && printf 'int a;\\n' > repo/a.c"
+        " && git -C repo add a.c && git -C repo commit -qm one");
   dir.OpenToOtherUser();
   for (const char* option : {"/git", "/git:HEAD"}) {
     // With a home of its own, whose configuration libgit2 reads.
@@ -329,8 +337,9 @@ TEST(GitEndToEnd, ARepositoryOfAnotherUserIsAUsageError) {
 
 TEST(GitEndToEnd, OptionWords) {
   ScopedTempDir dir;
-  Shell(dir.path(), "git init -q -b main repo && cd repo && printf 'int a;\\n' > a.c"
-                    " && git add a.c && git commit -qm one && printf 'int u;\\n' > u.c");
+  Shell(dir.path(),
+        "git init -q -b main repo && cd repo && printf 'int a;\\n' > a.c"
+        " && git add a.c && git commit -qm one && printf 'int u;\\n' > u.c");
   const std::string repo = dir.Join("repo");
   // Every accepted word, with or without an (empty) value, counts the index.
   for (const char* word : {"/g", "/gi", "/git", "-GIT", "/Gi", "/git:", "--git", "--g="}) {
