@@ -106,11 +106,15 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
   // before anything is written.
   if (exists && !usageError_ && (flags & OPT_GIT)) {
     std::unique_ptr<CSource> git;
+    std::unique_ptr<CChangeSource> range;
     std::string error;
-    if (OpenGitSource(path, gitRevision, &git, &error))
+    if (IsRevisionRange(gitRevision) ? OpenGitChange(path, gitRevision, &range, &error)
+                                     : OpenGitSource(path, gitRevision, &git, &error)) {
       source = std::move(git);
-    else
+      change = std::move(range);
+    } else {
       UsageError("%s", error.c_str());
+    }
   }
   if (usageError_) {
     Write(Channel::kNotice, *usageError_);
