@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cinttypes>
-#include <iterator>
+#include <utility>
 
 #include "util/string_format.h"
 
@@ -26,21 +26,20 @@ constexpr CChangeRow kClassRows[] = {
 
 constexpr char kRule[] = "-----------------------------------------------\n";
 
-// The width of "+N" for the largest N of a column, plus the one blank
-// before it, as the statistics block leaves one before its widest number.
-int SignedWidth(std::int64_t largest) {
-  return static_cast<int>(StringFormat("%" PRId64, largest).size()) + 2;
-}
+// The number of characters of `value` in decimal.
+int Digits(std::int64_t value) { return static_cast<int>(StringFormat("%" PRId64, value).size()); }
 
 }  // namespace
 
 std::string FormatChangeBlock(const std::string& heading, const CChangeCounts& counts, bool files) {
-  // The totals are the largest numbers of their columns.
-  const int addedWidth = SignedWidth(counts.added.lines);
-  const int removedWidth = SignedWidth(counts.removed.lines);
+  // As in the statistics block, a column is one character wider than its
+  // widest text, the total's, so that the numbers end in one column.
+  const int addedWidth = Digits(counts.added.lines) + 2;
+  const int removedWidth = Digits(counts.removed.lines) + 1;
   auto pair = [&](const char* label, std::int64_t added, std::int64_t removed) {
-    return StringFormat("  %s%*s%*s\n", label, addedWidth, StringFormat("+%" PRId64, added).c_str(),
-                        removedWidth, StringFormat("-%" PRId64, removed).c_str());
+    return StringFormat("  %s %*s %*s\n", label, addedWidth,
+                        StringFormat("+%" PRId64, added).c_str(), removedWidth,
+                        StringFormat("-%" PRId64, removed).c_str());
   };
   std::string block = heading + "\n" + kRule;
   for (const CChangeRow& row : kClassRows)
@@ -49,17 +48,17 @@ std::string FormatChangeBlock(const std::string& heading, const CChangeCounts& c
   block += pair("Total number of lines:        ", counts.added.lines, counts.removed.lines);
   block += kRule;
   if (files) {
-    const int width = static_cast<int>(
-        StringFormat("%" PRId64,
-                     std::max({counts.filesAdded, counts.filesRemoved, counts.filesModified}))
-            .size() +
-        1);
-    block +=
-        StringFormat("  Files added:                  %*" PRId64 "\n", width, counts.filesAdded);
-    block +=
-        StringFormat("  Files removed:                %*" PRId64 "\n", width, counts.filesRemoved);
-    block +=
-        StringFormat("  Files modified:               %*" PRId64 "\n", width, counts.filesModified);
+    // The numbers of files end where the added lines do.
+    const int width = std::max(
+        addedWidth,
+        Digits(std::max({counts.filesAdded, counts.filesRemoved, counts.filesModified})) + 1);
+    const std::pair<const char*, std::int64_t> rows[] = {
+        {"Files added:                  ", counts.filesAdded},
+        {"Files removed:                ", counts.filesRemoved},
+        {"Files modified:               ", counts.filesModified},
+    };
+    for (const auto& [label, count] : rows)
+      block += StringFormat("  %s %*" PRId64 "\n", label, width, count);
     block += kRule;
   }
   return block + "\n";

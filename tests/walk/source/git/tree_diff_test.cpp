@@ -299,3 +299,305 @@ TEST(TreeDiffEndToEnd, ALineWhoseClassAloneChangedIsNotInTheChange) {
 }
 
 }  // namespace
+
+// A repository "repo" in `dir`: tag a, then tag b on main, and the branch
+// topic from a with a commit of its own; an orphan branch shares nothing.
+void MakeSmallHistory(const std::string& dir) {
+  Shell(dir,
+        "git init -q -b main repo && cd repo && mkdir -p src lib\n"
+        "printf 'int a;\\n' > src/a.c && printf '#define B\\n' > lib/b.h\n"
+        "printf 'top;\\n' > top.c\n"
+        "git add -A && git commit -qm a && git tag a\n"
+        "printf 'int a;\\n// note\\nint c;\\n' > src/a.c && git rm -q lib/b.h\n"
+        "printf 'var n;\\n\\n' > src/n.js\n"
+        "git add -A && git commit -qm b && git tag b\n"
+        "git checkout -q -b topic a && printf '/* t */\\n' > lib/t.h\n"
+        "git add -A && git commit -qm t\n"
+        "git checkout -q --orphan lone && git rm -qrf . && printf 'x;\\n' > x.c\n"
+        "git add -A && git commit -qm lone && git checkout -q main\n");
+}
+
+TEST(TreeDiffEndToEnd, TextShowsTheChangedFilesAndTheSummary) {
+  ScopedTempDir dir;
+  MakeSmallHistory(dir.path());
+  const std::string repo = dir.Join("repo");
+  RunResult verbose = RunQuorrel({repo, "/s", "/v", "/git:a..b"});
+  EXPECT_EQ(verbose.status, 0) << verbose.err;
+  EXPECT_EQ(verbose.err, "");
+  EXPECT_EQ(verbose.out, kBanner +
+                             "Verbose mode enabled.\n"
+                             "Processing files in sub-directories.\n"
+                             "\n"
+                             "Changes of " +
+                             repo +
+                             " (a..b)\n"
+                             "\n"
+                             "Changes in path: " +
+                             repo +
+                             "/lib\n"
+                             "\n"
+                             "b.h (removed)\n"
+                             "-----------------------------------------------\n"
+                             "  Number of lines of code:        +0 -0\n"
+                             "  Number of directive lines:      +0 -1\n"
+                             "  Number of empty lines:          +0 -0\n"
+                             "  Number of comment lines:        +0 -0\n"
+                             "  Number of empty comment lines:  +0 -0\n"
+                             "  -------------------------------------------\n"
+                             "  Total number of lines:          +0 -1\n"
+                             "-----------------------------------------------\n"
+                             "\n"
+                             "1 file(s) changed.\n"
+                             "\n"
+                             "Changes in path: " +
+                             repo +
+                             "/src\n"
+                             "\n"
+                             "a.c (modified)\n"
+                             "-----------------------------------------------\n"
+                             "  Number of lines of code:        +1 -0\n"
+                             "  Number of directive lines:      +0 -0\n"
+                             "  Number of empty lines:          +0 -0\n"
+                             "  Number of comment lines:        +1 -0\n"
+                             "  Number of empty comment lines:  +0 -0\n"
+                             "  -------------------------------------------\n"
+                             "  Total number of lines:          +2 -0\n"
+                             "-----------------------------------------------\n"
+                             "\n"
+                             "n.js (added)\n"
+                             "-----------------------------------------------\n"
+                             "  Number of lines of code:        +1 -0\n"
+                             "  Number of directive lines:      +0 -0\n"
+                             "  Number of empty lines:          +1 -0\n"
+                             "  Number of comment lines:        +0 -0\n"
+                             "  Number of empty comment lines:  +0 -0\n"
+                             "  -------------------------------------------\n"
+                             "  Total number of lines:          +2 -0\n"
+                             "-----------------------------------------------\n"
+                             "\n"
+                             "2 file(s) changed.\n"
+                             "\n"
+                             "Global Summary of the change\n"
+                             "-----------------------------------------------\n"
+                             "  Number of lines of code:        +2 -0\n"
+                             "  Number of directive lines:      +0 -1\n"
+                             "  Number of empty lines:          +1 -0\n"
+                             "  Number of comment lines:        +1 -0\n"
+                             "  Number of empty comment lines:  +0 -0\n"
+                             "  -------------------------------------------\n"
+                             "  Total number of lines:          +4 -1\n"
+                             "-----------------------------------------------\n"
+                             "  Files added:                     1\n"
+                             "  Files removed:                   1\n"
+                             "  Files modified:                  1\n"
+                             "-----------------------------------------------\n"
+                             "\n"
+                             "3 file(s) changed.\n"
+                             "\n"
+                             "Done.\n");
+  // Without /verbose, a dot per file under each heading.
+  RunResult normal = RunQuorrel({repo, "/s", "/git:a..b"});
+  const std::size_t summary = normal.out.find("Global Summary of the change");
+  ASSERT_NE(summary, std::string::npos);
+  EXPECT_EQ(normal.out.substr(0, summary),
+            kBanner + "\nChanges of " + repo + " (a..b)\n\nChanges in path: " + repo +
+                "/lib\n\n.\n\nChanges in path: " + repo + "/src\n\n..\n\n");
+  EXPECT_EQ(normal.out.substr(summary), verbose.out.substr(verbose.out.find("Global Summary")));
+}
+
+TEST(TreeDiffEndToEnd, EqualCommitsMakeAnEmptyChange) {
+  ScopedTempDir dir;
+  MakeSmallHistory(dir.path());
+  const std::string repo = dir.Join("repo");
+  RunResult r = RunQuorrel({repo, "/s", "/git:b..main"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kBanner + "\nChanges of " + repo +
+                       " (b..main)\n\n"
+                       "Global Summary of the change\n"
+                       "-----------------------------------------------\n"
+                       "  Number of lines of code:        +0 -0\n"
+                       "  Number of directive lines:      +0 -0\n"
+                       "  Number of empty lines:          +0 -0\n"
+                       "  Number of comment lines:        +0 -0\n"
+                       "  Number of empty comment lines:  +0 -0\n"
+                       "  -------------------------------------------\n"
+                       "  Total number of lines:          +0 -0\n"
+                       "-----------------------------------------------\n"
+                       "  Files added:                     0\n"
+                       "  Files removed:                   0\n"
+                       "  Files modified:                  0\n"
+                       "-----------------------------------------------\n"
+                       "\n"
+                       "0 file(s) changed.\n\nDone.\n");
+  RunResult json = RunQuorrel({repo, "/s", "/git:HEAD..HEAD", "/f:json"});
+  EXPECT_EQ(json.out, R"({"version":"1.3.11.2","path":")" + repo +
+                          R"(","range":"HEAD..HEAD","directories":[],"languages":{},)"
+                          R"("summary":{"files":0,"filesAdded":0,"filesRemoved":0,)"
+                          R"("filesModified":0,"added":{"lines":0,"code":0,"directives":0,)"
+                          R"("comments":0,"emptyComments":0,"empty":0},"removed":{"lines":0,)"
+                          R"("code":0,"directives":0,"comments":0,"emptyComments":0,"empty":0}}})"
+                          "\n");
+}
+
+// The rows of a change CSV, without the header and with `root` cut from
+// each path.
+std::string CsvRows(const RunResult& run, const std::string& root) {
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string rows;
+  std::vector<std::string> lines = Split(run.out, '\n');
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::string line = lines[i];
+    if (line.rfind(root, 0) == 0) line = line.substr(root.size());
+    rows += line + "\n";
+  }
+  return rows;
+}
+
+TEST(TreeDiffEndToEnd, ThreeDotsStartAtTheMergeBase) {
+  ScopedTempDir dir;
+  MakeSmallHistory(dir.path());
+  const std::string repo = dir.Join("repo");
+  // main...topic is a..topic: topic's own change alone.
+  const std::string threeDots =
+      CsvRows(RunQuorrel({repo, "/s", "/git:main...topic", "/f:c"}), repo);
+  EXPECT_EQ(threeDots, "/lib/t.h,added,C/C++ Header,1,0,0,1,0,0,0,0,0,0,0,0\r\n");
+  EXPECT_EQ(threeDots, CsvRows(RunQuorrel({repo, "/s", "/git:a..topic", "/f:c"}), repo));
+  // main..topic also takes back what main did since.
+  EXPECT_NE(threeDots, CsvRows(RunQuorrel({repo, "/s", "/git:main..topic", "/f:c"}), repo));
+  // An empty end is HEAD, as for git.
+  EXPECT_EQ(CsvRows(RunQuorrel({repo, "/s", "/git:a..", "/f:c"}), repo),
+            CsvRows(RunQuorrel({repo, "/s", "/git:a..main", "/f:c"}), repo));
+}
+
+TEST(TreeDiffEndToEnd, TheWalksRulesApplyToBothTrees) {
+  ScopedTempDir dir;
+  MakeSmallHistory(dir.path());
+  const std::string repo = dir.Join("repo");
+  Shell(dir.path(), "git clone -q --bare repo bare.git");
+  const std::string all = CsvRows(RunQuorrel({repo, "/s", "/git:a..b", "/f:c"}), repo);
+  EXPECT_EQ(all,
+            "/lib/b.h,removed,C/C++ Header,0,0,0,0,0,0,1,0,1,0,0,0\r\n"
+            "/src/a.c,modified,C,2,1,0,1,0,0,0,0,0,0,0,0\r\n"
+            "/src/n.js,added,JavaScript,2,1,0,0,0,1,0,0,0,0,0,0\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string path;  // where the run starts, below the repository
+    std::string rows;
+  } cases[] = {
+      // Patterns and /noheader leave files out of both trees.
+      {{"/s", "/exclude:lib/"},
+       "",
+       "/src/a.c,modified,C,2,1,0,1,0,0,0,0,0,0,0,0\r\n"
+       "/src/n.js,added,JavaScript,2,1,0,0,0,1,0,0,0,0,0,0\r\n"},
+      {{"/s", "/exclude:*.js"},
+       "",
+       "/lib/b.h,removed,C/C++ Header,0,0,0,0,0,0,1,0,1,0,0,0\r\n"
+       "/src/a.c,modified,C,2,1,0,1,0,0,0,0,0,0,0,0\r\n"},
+      {{"/s", "/noheader"},
+       "",
+       "/src/a.c,modified,C,2,1,0,1,0,0,0,0,0,0,0,0\r\n"
+       "/src/n.js,added,JavaScript,2,1,0,0,0,1,0,0,0,0,0,0\r\n"},
+      // Without /subdirs only the top directory's files, none changed.
+      {{}, "", ""},
+      // The path selects a sub-tree, or one file.
+      {{"/s"},
+       "/src",
+       "/src/a.c,modified,C,2,1,0,1,0,0,0,0,0,0,0,0\r\n"
+       "/src/n.js,added,JavaScript,2,1,0,0,0,1,0,0,0,0,0,0\r\n"},
+      {{}, "/src/a.c", "/src/a.c,modified,C,2,1,0,1,0,0,0,0,0,0,0,0\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {repo + c.path};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("/git:a..b");
+    args.push_back("/f:c");
+    EXPECT_EQ(CsvRows(RunQuorrel(args), repo), c.rows) << testing::PrintToString(args);
+  }
+  // A bare repository holds the same change.
+  EXPECT_EQ(
+      CsvRows(RunQuorrel({dir.Join("bare.git"), "/s", "/git:a..b", "/f:c"}), dir.Join("bare.git")),
+      all);
+}
+
+TEST(TreeDiffEndToEnd, RangesThatNameNoChangeAreUsageErrors) {
+  ScopedTempDir dir;
+  MakeSmallHistory(dir.path());
+  const std::string repo = dir.Join("repo");
+  MakeDirs(dir.Join("repo/untracked"));
+  struct Case {
+    std::string path;
+    std::string range;
+    std::string error;
+  } cases[] = {
+      {repo, "a..nothing", "unknown revision range \"a..nothing\" for /git:A..B: "},
+      {repo, "nothing...b", "unknown revision range \"nothing...b\" for /git:A..B: "},
+      {repo, "a..b^{tree}", "\"b^{tree}\" in \"a..b^{tree}\" names no commit (/git:A..B)"},
+      {repo, "a:src..b", "\"a:src\" in \"a:src..b\" names no commit (/git:A..B)"},
+      {repo, "lone...main", "\"lone\" and \"main\" have no merge base for /git:A...B"},
+      {repo + "/untracked", "a..b",
+       "\"" + repo + "/untracked\" is in neither tree of \"a..b\" (/git:A..B)"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunQuorrel({c.path, "/s", "/git:" + c.range});
+    EXPECT_EQ(r.status, kUsageErrorStatus) << c.range;
+    EXPECT_EQ(r.out, "") << c.range;
+    EXPECT_EQ(r.err.rfind("quorrel: " + c.error, 0), 0u) << r.err;
+  }
+}
+
+TEST(TreeDiffEndToEnd, JsonMatchesTheSchemaAndSumsItsFiles) {
+  ScopedTempDir dir;
+  MakeHistory(dir.path());
+  const std::string json = dir.Join("change.json");
+  RunResult r = RunQuorrel({dir.Join("repo"), "/s", "/git:a..b", "/f:json"}, StdoutTo(json));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string script = R"(
+import json, sys, jsonschema
+schema = json.load(open(sys.argv[1]))
+validator = jsonschema.Draft202012Validator(schema)
+doc = json.load(open(sys.argv[2], encoding='utf-8'))
+errors = [e.message for e in validator.iter_errors(doc)]
+assert not errors, errors
+broken = json.loads(json.dumps(doc))
+broken['directories'][0]['files'][0]['status'] = 'renamed'
+assert not validator.is_valid(broken)
+broken = json.loads(json.dumps(doc))
+del broken['directories'][0]['files'][0]['added']['code']
+assert not validator.is_valid(broken)
+def add(total, part):
+    for side in ('added', 'removed'):
+        for k, v in part[side].items():
+            total[side][k] = total[side].get(k, 0) + v
+def empty():
+    return {'added': {}, 'removed': {}}
+summary, languages, statuses = empty(), {}, {'added': 0, 'removed': 0, 'modified': 0}
+for d in doc['directories']:
+    own = empty()
+    assert d['files'] or d['errors'], d
+    for f in d['files']:
+        for side in ('added', 'removed'):
+            s = f[side]
+            assert s['lines'] >= s['code'] + s['directives'] + s['comments'] + s['emptyComments'] + s['empty']
+            if f['binary']:
+                assert s['lines'] == 0
+        add(own, f)
+        add(summary, f)
+        add(languages.setdefault(f['language'], empty()), f)
+        statuses[f['status']] += 1
+    assert d['count'] == len(d['files'])
+    assert {k: d[k] for k in ('added', 'removed')} == own, (d, own)
+assert {k: doc['summary'][k] for k in ('added', 'removed')} == summary
+assert doc['summary']['filesAdded'] == statuses['added']
+assert doc['summary']['filesRemoved'] == statuses['removed']
+assert doc['summary']['filesModified'] == statuses['modified']
+assert doc['summary']['files'] == sum(statuses.values())
+for name, l in doc['languages'].items():
+    assert {k: l[k] for k in ('added', 'removed')} == languages[name], name
+print(doc['summary']['files'], sum(1 for d in doc['directories'] for f in d['files'] if f['binary']))
+)";
+  RunResult check = RunProgram(
+      "/usr/bin/python3",
+      {"-c", script, std::string(QUORREL_SOURCE_DIR) + "/man/quorrel.schema.json", json});
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(check.out, "17 1\n");
+}
