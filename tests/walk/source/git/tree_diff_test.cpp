@@ -4,6 +4,7 @@
 // with git's own hunks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -600,4 +601,49 @@ print(doc['summary']['files'], sum(1 for d in doc['directories'] for f in d['fil
       {"-c", script, std::string(QUORREL_SOURCE_DIR) + "/man/quorrel.schema.json", json});
   EXPECT_EQ(check.status, 0) << check.err;
   EXPECT_EQ(check.out, "17 1\n");
+}
+
+TEST(TreeDiffEndToEnd, UnchangedSubTreesAreNeverRead) {
+  ScopedTempDir dir;
+  MakeHistory(dir.path());
+  const std::string repo = dir.Join("repo");
+  // The unchanged keep/ loses its tree object, and src/crlf.c its new blob:
+  // the change reads the one and not the other.
+  Shell(repo,
+        "for object in $(git rev-parse a:keep b:src/crlf.c); do\n"
+        "  rm -f .git/objects/${object:0:2}/${object:2}\n"
+        "done\n");
+  RunResult r = RunQuorrel({repo, "/s", "/git:a..b", "/f:csv"});
+  EXPECT_EQ(r.status, 0);
+  // The blob is a file error of its own, and the run goes on.
+  EXPECT_EQ(r.err.rfind("\n" + repo + "/src/crlf.c: ", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  EXPECT_EQ(CsvRows(r, repo).find("/src/crlf.c,"), std::string::npos);
+  EXPECT_NE(CsvRows(r, repo).find("/src/block.c,modified,"), std::string::npos);
+  // A count of either tree does read keep/, and finds it missing.
+  RunResult count = RunQuorrel({repo, "/s", "/git:a", "/f:csv"});
+  EXPECT_NE(count.err.find(repo + "/keep: "), std::string::npos) << count.err;
+  // Its heading, too, is left out of the text: only directories with a
+  // changed file have one.
+  RunResult text = RunQuorrel({repo, "/s", "/git:a..b"});
+  EXPECT_EQ(text.out.find("Changes in path: " + repo + "/keep"), std::string::npos);
+  EXPECT_NE(text.out.find("Changes in path: " + repo + "/deep/er/est\n"), std::string::npos);
+  EXPECT_EQ(text.out.find("Changes in path: " + repo + "/deep/er\n"), std::string::npos);
+}
+
+TEST(TreeDiffEndToEnd, BinaryFilesAreListedWithoutLines) {
+  ScopedTempDir dir;
+  MakeHistory(dir.path());
+  const std::string file = dir.Join("repo/src/bin.c");
+  RunResult text = RunQuorrel({file, "/v", "/git:a..b"});
+  EXPECT_NE(text.out.find("\nChanges in path: " + file +
+                          "\n\nbin.c (modified, binary: no lines counted)\n\n1 file(s) changed.\n"),
+            std::string::npos)
+      << text.out;
+  RunResult csv = RunQuorrel({file, "/git:a..b", "/f:c"});
+  EXPECT_EQ(CsvRows(csv, file), ",modified,C,,,,,,,,,,,,\r\n");
+  RunResult json = RunQuorrel({file, "/git:a..b", "/f:j"});
+  EXPECT_NE(json.out.find(R"("status":"modified","binary":true,"added":{"lines":0,)"),
+            std::string::npos)
+      << json.out;
 }
