@@ -133,9 +133,12 @@ class CGitTreeDiff : public CChangeSource {
     range_ = range;
     if (!repository_.Open(path, error)) return false;
     git_repository* repository = repository_.get();
-    git_revspec spec;
+    git_revspec spec = {};
     if (git_revparse(&spec, repository, range.c_str()) != 0) {
       *error = "unknown revision range \"" + range + "\" for /git:A..B: " + GitErrorText();
+      // libgit2 keeps the end it found when the other one fails.
+      git_object_free(spec.from);
+      git_object_free(spec.to);
       return false;
     }
     const bool mergeBase = (spec.flags & GIT_REVSPEC_MERGE_BASE) != 0;
