@@ -71,6 +71,9 @@ void MakeHistory(const std::string& dir) {
         // could stand at several places among equal lines, and git's indent
         // heuristic picks one.
         "printf 'void f() {\\n}\\n\\nvoid g() {\\n}\\n' > src/slide.cpp\n"
+        // Two lines added where either of two pairs could be the added
+        // one, of other classes: git's indent heuristic takes the first.
+        "printf 'a\\n    a\\n*/\\n\\n' > src/indent.c\n"
         "git add -A && git commit -qm a && git tag a\n"
         "printf '/* header\\n * new text\\n */\\nint a;\\n/* one */ int b; /* opens\\nint c; two\\n"
         "   more */\\nint d; // end\\n' > src/block.c\n"
@@ -89,6 +92,7 @@ void MakeHistory(const std::string& dir) {
         "printf 'class D {\\n  int x;\\n}\\n' > deep/er/est/d.java\n"
         "printf 'int h2;\\n' > .hidden/h.c && printf 'more\\n' >> docs/readme.txt\n"
         "printf 'void f() {\\n}\\n\\nvoid h() {\\n}\\n\\nvoid g() {\\n}\\n' > src/slide.cpp\n"
+        "printf 'a\\n/*\\na\\n    a\\n*/\\n\\n' > src/indent.c\n"
         "git add -A && git commit -qm b && git tag b\n");
 }
 
@@ -274,15 +278,15 @@ TEST(TreeDiffEndToEnd, EveryKindOfChangeAsGitAndTheClassifierHaveIt) {
   MakeHistory(dir.path());
   const std::string repo = dir.Join("repo");
   // block, shift, crlf, tolf, gone, modeedit, bin, eot, noeol, link (now a
-  // symbolic link: removed), new, slide, turned.c/inner.c and turned.c,
+  // symbolic link: removed), new, slide, indent, turned.c/inner.c and turned.c,
   // file2dir.js and file2dir.js/x.js, d.java; mode.c changed its mode alone,
   // .hidden is never entered and the text file is not counted.
   std::size_t files = 0;
   ExpectChangeAsGitHasIt(repo, "a", "b", &files);
-  EXPECT_EQ(files, 17u);
+  EXPECT_EQ(files, 18u);
   // And the other way round: every addition a removal.
   ExpectChangeAsGitHasIt(repo, "b", "a", &files);
-  EXPECT_EQ(files, 17u);
+  EXPECT_EQ(files, 18u);
 }
 
 TEST(TreeDiffEndToEnd, ALineWhoseClassAloneChangedIsNotInTheChange) {
@@ -600,7 +604,7 @@ print(doc['summary']['files'], sum(1 for d in doc['directories'] for f in d['fil
       "/usr/bin/python3",
       {"-c", script, std::string(QUORREL_SOURCE_DIR) + "/man/quorrel.schema.json", json});
   EXPECT_EQ(check.status, 0) << check.err;
-  EXPECT_EQ(check.out, "17 1\n");
+  EXPECT_EQ(check.out, "18 1\n");
 }
 
 TEST(TreeDiffEndToEnd, UnchangedSubTreesAreNeverRead) {
