@@ -4,8 +4,8 @@
 # nothing, against `quorrel --version`, the cost of starting the program and
 # its libraries. Prints medians in milliseconds and the ratios.
 # Usage: bench/diff.sh REPOSITORY [A..B] [QUORREL_BINARY]; RUNS=N sets the
-# runs of each (21). The default range is v2.44.0..v2.45.0, for git's own
-# repository.
+# runs of each (21), CORE the processor of the one-core run (0). The default
+# range is v2.44.0..v2.45.0, for git's own repository.
 set -euo pipefail
 
 repo=$(cd "${1:?usage: bench/diff.sh REPOSITORY [A..B] [QUORREL_BINARY]}" && pwd)
@@ -37,7 +37,7 @@ sources=(-- '*.c' '*.h' '*.cpp' '*.cxx' '*.hpp' '*.hxx' '*.cs' '*.java' '*.js' '
 numstatSources=$(median git -C "$repo" diff --numstat --no-renames "$from" "$to" "${sources[@]}")
 change=$(median "$quorrel" "$repo" /s "/git:$range")
 json=$(median "$quorrel" "$repo" /s "/git:$range" /format:json)
-change1=$(median taskset -c 0 "$quorrel" "$repo" /s "/git:$range")
+change1=$(median taskset -c "${CORE:-0}" "$quorrel" "$repo" /s "/git:$range")
 nothing=$(median "$quorrel" "$repo" /s /git:HEAD..HEAD)
 version=$(median "$quorrel" --version)
 files=$("$quorrel" "$repo" /s "/git:$range" /format:csv | tail -n +2 | wc -l)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -37,6 +38,7 @@ struct CChangeStep {
   CEntryKey after;
   CFileChange change;
   bool failed = false;
+  bool counted = false;  // the file's numbers are in
 };
 
 // A step that is no file: a heading, an entry that failed, a directory's end.
@@ -109,8 +111,7 @@ class CChangeWalk {
       const bool isDirectory = root.before.isDirectory || root.after.isDirectory;
       Walk(path, root, isDirectory);
     }
-    CountFiles();
-    Report();
+    CountAndReport();
     reporter_.RunFinished(totals_);
   }
 
@@ -124,8 +125,11 @@ class CChangeWalk {
 
   void Walk(const std::string& path, const CChangeEntry& directory, bool isDirectory);
   bool JoinEntryPath(const std::string& path, const char* name, std::string* joined);
-  void CountFiles();
-  void CountSteps(std::atomic<std::size_t>& next);
+  void CountAndReport();
+  void CountSteps();
+  void Stop(std::exception_ptr failure);
+  void CountStep(std::unique_ptr<CChangeReader>& reader, CChangeStep& step);
+  bool WaitUntilCounted(CChangeStep& step);
   void Report();
 
   CChangeReporter& reporter_;
@@ -135,8 +139,13 @@ class CChangeWalk {
   // memory follows the change, not the trees.
   std::vector<CChangeStep> steps_;
   std::vector<std::size_t> fileSteps_;
-  std::mutex mutex_;
-  std::exception_ptr failure_;  // the first error raised while counting
+  // Set when this thread counts each file as it shows it, with its reader.
+  bool countsInline_ = false;
+  std::unique_ptr<CChangeReader> inlineReader_;
+  std::atomic<std::size_t> nextFile_{0};  // of fileSteps_, the next to count
+  std::mutex mutex_;                      // guards what follows, and each step's `counted`
+  std::condition_variable counted_;       // a file was counted, or counting stopped
+  std::exception_ptr failure_;            // the first error raised while counting
   CChangeTotals totals_;
 };
 
@@ -222,42 +231,73 @@ bool CChangeWalk::JoinEntryPath(const std::string& path, const char* name, std::
   return false;
 }
 
-void CChangeWalk::CountFiles() {
-  std::atomic<std::size_t> next{0};
+void CChangeWalk::CountAndReport() {
+  // Threads count the files in walk order, each taking the next one, while
+  // this thread shows each step once it and every one before it are done.
+  // One thread counts on this one, with no other to wait for.
   const std::size_t threads = std::min<std::size_t>(CountingThreadCount(), fileSteps_.size());
   std::vector<std::thread> workers;
-  for (std::size_t i = 1; i < threads; ++i) {
+  for (std::size_t i = 0; threads > 1 && i < threads; ++i) {
     try {
-      workers.emplace_back([this, &next] { CountSteps(next); });
+      workers.emplace_back([this] { CountSteps(); });
     } catch (const std::system_error&) {
       break;  // a process limit: count with the threads there are
     }
   }
-  // The walk's own thread counts too. A change is small beside the trees,
-  // so it is shown once it is counted: the listing is done by then.
-  CountSteps(next);
+  countsInline_ = workers.empty();
+  try {
+    Report();
+  } catch (...) {
+    // A reporter's error stops the workers, which are joined before it
+    // leaves: a thread still joinable cannot go.
+    Stop(std::current_exception());
+  }
   for (std::thread& worker : workers) worker.join();
   if (failure_) std::rethrow_exception(failure_);
 }
 
+void CChangeWalk::Stop(std::exception_ptr failure) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!failure_) failure_ = failure;
+  nextFile_.store(fileSteps_.size());
+  counted_.notify_all();
+}
+
 // Counts files of the change, taking the next one not yet taken, until
 // none is left.
-void CChangeWalk::CountSteps(std::atomic<std::size_t>& next) {
+void CChangeWalk::CountSteps() {
   std::unique_ptr<CChangeReader> reader;
   for (;;) {
-    const std::size_t i = next.fetch_add(1);
+    const std::size_t i = nextFile_.fetch_add(1);
     if (i >= fileSteps_.size()) return;
     CChangeStep& step = steps_[fileSteps_[i]];
     try {
-      if (!reader) reader = source_.NewReader();
-      step.failed = !CountChange(*reader, step.before, step.after, &step.change, &step.error);
+      CountStep(reader, step);
     } catch (...) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!failure_) failure_ = std::current_exception();
-      next.store(fileSteps_.size());
+      Stop(std::current_exception());
       return;
     }
+    std::lock_guard<std::mutex> lock(mutex_);
+    step.counted = true;
+    counted_.notify_all();
   }
+}
+
+// Counts the file of `step` with `*reader`, made on first use.
+void CChangeWalk::CountStep(std::unique_ptr<CChangeReader>& reader, CChangeStep& step) {
+  if (!reader) reader = source_.NewReader();
+  step.failed = !CountChange(*reader, step.before, step.after, &step.change, &step.error);
+}
+
+// Returns once `step` is counted: true, or false when counting stopped.
+bool CChangeWalk::WaitUntilCounted(CChangeStep& step) {
+  if (countsInline_) {
+    CountStep(inlineReader_, step);
+    return true;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  counted_.wait(lock, [&] { return step.counted || failure_; });
+  return !failure_;
 }
 
 void CChangeWalk::Report() {
@@ -272,6 +312,7 @@ void CChangeWalk::Report() {
         reporter_.FileFailed(step.path, step.error);
         break;
       case CChangeStep::Kind::kFile:
+        if (!WaitUntilCounted(step)) return;
         if (step.failed) {
           reporter_.FileFailed(step.path, step.error);
           break;

@@ -93,7 +93,8 @@ class CGitChangeReader : public CChangeReader {
     // git diff's defaults: Myers' algorithm and the indent heuristic, which
     // only moves a hunk among equal lines (so the counts stay git's), and
     // no context, which changes none of the lines.
-    git_diff_options options = GIT_DIFF_OPTIONS_INIT;
+    git_diff_options options;
+    git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
     options.flags = GIT_DIFF_INDENT_HEURISTIC;
     options.context_lines = 0;
     options.interhunk_lines = 0;
