@@ -29,15 +29,19 @@ th,td{padding:4px 8px;border-bottom:1px solid #d0d7de;text-align:right;white-spa
 th{background:#f6f8fa;font-weight:600}
 th:first-child,td:first-child{text-align:left}
 td.path{white-space:normal;overflow-wrap:anywhere;min-width:14em;max-width:40em}
-td.share{min-width:8em}
-.bar{display:block;height:.7em;margin-top:.35em;background:#0072b2}
+td.share{min-width:9em}
+.track{display:inline-block;width:5em;height:.65em;margin-left:.5em;background:#e6eaef;vertical-align:baseline}
+.bar{display:block;height:100%;background:#0072b2}
 .legend{display:flex;flex-wrap:wrap;gap:4px 16px;list-style:none;padding:0;margin:.5em 0}
 .swatch{display:inline-block;width:.9em;height:.9em;border:1px solid #0004;vertical-align:-.1em;margin-right:.4em}
 svg{display:block;width:100%;height:auto}
 svg.langbar{height:28px;border:1px solid #d0d7de}
 svg.treemap{border:1px solid #d0d7de;background:#f6f8fa}
 svg.treemap rect{stroke:#fff;stroke-width:.6}
-.labels{pointer-events:none}
+.labels,.outlines{pointer-events:none}
+svg.treemap .outlines rect{fill:none;stroke:#fff}
+svg.treemap .outlines .o1{stroke-width:2.5}
+svg.treemap .outlines .o2{stroke-width:1.2}
 .labels text{font:11px ui-monospace,"DejaVu Sans Mono",Menlo,Consolas,monospace}
 .labels rect{stroke:none}
 figure{margin:0}

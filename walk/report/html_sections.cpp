@@ -24,7 +24,8 @@ std::string ShareCell(std::int64_t part, std::int64_t whole) {
   std::snprintf(width, sizeof width, "%.1f",
                 whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole));
   return "<td class=\"share\" data-v=\"" + std::string(width) + "\">" + FormatPercent(part, whole) +
-         "<span class=\"bar\" style=\"width:" + width + "%\"></span></td>";
+         "<span class=\"track\"><span class=\"bar\" style=\"width:" + width +
+         "%\"></span></span></td>";
 }
 
 std::string PathCell(const std::string& path) {

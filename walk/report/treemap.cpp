@@ -16,6 +16,8 @@ namespace {
 constexpr double kLabelFontSize = 11;
 constexpr double kLabelCharWidth = 0.62 * kLabelFontSize;
 constexpr double kLabelPadding = 3;
+// How many labels' heights down a label may move to get clear of others.
+constexpr int kLabelRows = 3;
 
 std::string Number(double value) {
   char text[32];
@@ -154,7 +156,7 @@ void AppendTreemapSvg(std::string& out, const CDirectoryTree& tree, const CTreem
     out += "\n" + FormatCount(s.lines) + " lines: " + FormatCount(LinesOfCode(s)) + " code, " +
            FormatCount(s.directiveLines) + " directives, " + FormatCount(comments) + " comments (" +
            FormatPercent(comments, s.lines) + "), " + FormatCount(s.emptyLines) + " empty\n" +
-           FormatCount(s.files) + " files" +
+           FormatCount(s.files) + (s.files == 1 ? " file" : " files") +
            (language == LANGUAGE_NONE ? "" : std::string(", mostly ") + kLanguageNames[language]) +
            "</title></rect>";
     open.push_back(static_cast<int>(t));
@@ -172,16 +174,33 @@ void AppendTreemapSvg(std::string& out, const CDirectoryTree& tree, const CTreem
     const CTreemapRect& rect = plan.tiles[t].rect;
     const std::string name =
         LastPathComponent(MakeDocumentName(nodes[plan.tiles[t].node].path).text);
-    const CTreemapRect box{
-        rect.x + 1, rect.y + 1,
-        static_cast<double>(CharacterCount(name)) * kLabelCharWidth + 2 * kLabelPadding,
-        kLabelFontSize + 2 * kLabelPadding};
-    const bool fits = box.x + box.width <= rect.x + rect.width - 1 &&
-                      box.y + box.height <= rect.y + rect.height - 1;
-    if (fits && std::none_of(labels.begin(), labels.end(),
-                             [&](const CLabel& label) { return Overlap(label.box, box); }))
+    // At the rectangle's top left corner, or below a label that a parent
+    // put there.
+    for (int row = 0; row < kLabelRows; ++row) {
+      const CTreemapRect box{
+          rect.x + 1, rect.y + 1 + row * (kLabelFontSize + 2 * kLabelPadding + 1),
+          static_cast<double>(CharacterCount(name)) * kLabelCharWidth + 2 * kLabelPadding,
+          kLabelFontSize + 2 * kLabelPadding};
+      const bool fits = box.x + box.width <= rect.x + rect.width - 1 &&
+                        box.y + box.height <= rect.y + rect.height - 1;
+      if (!fits) break;
+      if (std::any_of(labels.begin(), labels.end(),
+                      [&](const CLabel& label) { return Overlap(label.box, box); }))
+        continue;
       labels.push_back({t, box, hasChildren[t]});
+      break;
+    }
   }
+  // The outlines of the directories near the top, drawn over the rest, so
+  // the large parts of the tree stand out from their sub-directories.
+  out += "\n<g class=\"outlines\" aria-hidden=\"true\">";
+  for (const CTreemapTile& tile : plan.tiles) {
+    if (tile.depth < 1 || tile.depth > 2) continue;
+    out += "<rect x=\"" + Number(tile.rect.x) + "\" y=\"" + Number(tile.rect.y) + "\" width=\"" +
+           Number(tile.rect.width) + "\" height=\"" + Number(tile.rect.height) + "\" class=\"o" +
+           std::to_string(tile.depth) + "\"/>";
+  }
+  out += "</g>";
   out += "\n<g class=\"labels\" aria-hidden=\"true\">";
   for (const CLabel& label : labels) {
     const CDirectoryNode& node = nodes[plan.tiles[label.tile].node];
