@@ -13,10 +13,16 @@ from conftest import start_chromium
 # Rounding of the drawing's coordinates, in CSS pixels.
 EPSILON = 0.05
 
+# The drawing of the treemap that the screen's width shows.
+VISIBLE_TREEMAP = """
+const treemap = Array.from(document.querySelectorAll('svg.treemap'))
+    .find(svg => svg.getBoundingClientRect().width > 0);
+"""
+
 # The rectangles of the treemap as the browser lays them out: each with its
 # numbers, depth and the index of its parent.
-COLLECT_TILES = """
-const tiles = Array.from(document.querySelectorAll('svg.treemap rect[data-path]'));
+COLLECT_TILES = VISIBLE_TREEMAP + """
+const tiles = Array.from(treemap.querySelectorAll('rect[data-path]'));
 const index = new Map(tiles.map((t, i) => [t, i]));
 return tiles.map(t => {
   const r = t.getBoundingClientRect();
@@ -31,8 +37,8 @@ return tiles.map(t => {
 });
 """
 
-COLLECT_LABELS = """
-return Array.from(document.querySelectorAll('svg.treemap .labels text')).map(t => {
+COLLECT_LABELS = VISIBLE_TREEMAP + """
+return Array.from(treemap.querySelectorAll('.labels text')).map(t => {
   const r = t.getBoundingClientRect();
   const before = t.previousElementSibling;
   const pill = before && before.tagName === 'rect' ? before : null;
@@ -58,8 +64,8 @@ def load(driver, page, width, height=800):
 
 def drawing_box(driver):
     return driver.execute_script(
-        "const r = document.querySelector('svg.treemap').getBoundingClientRect();"
-        "return {x: r.left, y: r.top, w: r.width, h: r.height};")
+        VISIBLE_TREEMAP + "const r = treemap.getBoundingClientRect();"
+        "return {x: r.left, y: r.top, w: r.width, h: r.height, variant: treemap.classList[1]};")
 
 
 def overlap(a, b):
@@ -104,9 +110,11 @@ def test_loads_offline_without_errors(browser, page):
     assert browser.execute_script("return document.documentElement.className") == "js"
 
 
-def test_treemap_rules_hold_on_the_rendered_rectangles(browser, page):
-    load(browser, page, 1280)
+@pytest.mark.parametrize("width", [1280, 375])
+def test_treemap_rules_hold_on_the_rendered_rectangles(browser, page, width):
+    load(browser, page, width)
     drawing = drawing_box(browser)
+    assert drawing["variant"] == ("wide" if width > 640 else "narrow")
     tiles = browser.execute_script(COLLECT_TILES)
     assert tiles and len(tiles) <= 2500
     drawing_area = drawing["w"] * drawing["h"]
@@ -133,11 +141,12 @@ def test_treemap_rules_hold_on_the_rendered_rectangles(browser, page):
 
 
 @pytest.mark.parametrize("colouring", ["by-language", "by-comments"])
-def test_labels_fit_and_can_be_read(browser, mixed_page, colouring):
-    load(browser, mixed_page[0], 1280)
+@pytest.mark.parametrize("width", [1280, 375])
+def test_labels_fit_and_can_be_read(browser, mixed_page, colouring, width):
+    load(browser, mixed_page[0], width)
     browser.find_element("css selector", f"label[for={colouring}]").click()
     # The whole drawing on the screen, where the points of its labels are.
-    browser.execute_script("document.querySelector('svg.treemap').scrollIntoView()")
+    browser.execute_script(VISIBLE_TREEMAP + "treemap.scrollIntoView()")
     tiles = browser.execute_script(COLLECT_TILES)
     labels = browser.execute_script(COLLECT_LABELS)
     assert len(labels) >= 10
@@ -150,24 +159,32 @@ def test_labels_fit_and_can_be_read(browser, mixed_page, colouring):
             assert not overlap(label, other), (label, other)
         assert label["ground"], label
         assert contrast(rgb(label["colour"]), rgb(label["ground"])) >= 4.5, label
+        # Large enough to read on a phone, too.
+        assert label["h"] >= 9, label
     # The two colourings differ.
     fills = {t["fill"] for t in tiles}
     assert len(fills) >= 3
 
 
-def test_hover_shows_the_title(browser, mixed_page):
+@pytest.mark.parametrize("width", [1280, 375])
+def test_hover_or_tap_shows_the_title(browser, mixed_page, width):
     from selenium.webdriver.common.action_chains import ActionChains
-    load(browser, mixed_page[0], 1280)
+    load(browser, mixed_page[0], width)
     tiles = browser.execute_script(COLLECT_TILES)
     parents = {t["parent"] for t in tiles}
     leaf = max((i for i in range(len(tiles)) if i not in parents),
                key=lambda i: tiles[i]["w"] * tiles[i]["h"])
-    element = browser.find_elements("css selector", "svg.treemap rect[data-path]")[leaf]
+    variant = drawing_box(browser)["variant"]
+    element = browser.find_elements("css selector", f"svg.treemap.{variant} rect[data-path]")[leaf]
     title = browser.execute_script("return arguments[0].querySelector('title').textContent",
                                    element)
     assert title.startswith(tiles[leaf]["path"] + "\n")
     assert not browser.find_element("id", "tip").is_displayed()
-    ActionChains(browser).move_to_element(element).perform()
+    # A phone has no pointer to hover with: a tap shows the same.
+    if width > 640:
+        ActionChains(browser).move_to_element(element).perform()
+    else:
+        element.click()
     tip = browser.find_element("id", "tip")
     assert tip.is_displayed()
     assert browser.execute_script("return arguments[0].textContent", tip) == title
@@ -194,7 +211,7 @@ def test_page_reads_without_scripts(mixed_page):
         load(driver, mixed_page[0], 1280)
         assert console_errors(driver) == []
         assert driver.find_element("tag name", "html").get_attribute("class") in ("", None)
-        tiles = driver.find_elements("css selector", "svg.treemap rect[data-path]")
+        tiles = driver.find_elements("css selector", "svg.treemap.wide rect[data-path]")
         assert len(tiles) > 20
         assert tiles[0].size["width"] > 1000
         assert "lines:" in tiles[0].find_element("tag name", "title").get_attribute("textContent")

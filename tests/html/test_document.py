@@ -19,8 +19,12 @@ def parse_strictly(text):
     return parser.parse(text)
 
 
-def tiles_of(tree):
-    return [e for e in tree.iter(SVG + "rect") if "data-path" in e.attrib]
+def tiles_of(tree, variant="wide"):
+    """The rectangles of the drawing for wide or for narrow screens."""
+    drawings = [e for e in tree.iter(SVG + "svg")
+                if e.attrib.get("class", "").split() == ["treemap", variant]]
+    assert len(drawings) == 1, variant
+    return [e for e in drawings[0].iter(SVG + "rect") if "data-path" in e.attrib]
 
 
 def expect_self_contained(text, tree):
@@ -52,7 +56,7 @@ def test_every_rectangle_has_its_path_numbers_and_title(mixed_page):
     tree = parse_strictly(text)
     tiles = tiles_of(tree)
     assert 20 < len(tiles) < 3000
-    for tile in tiles:
+    for tile in tiles + tiles_of(tree, "narrow"):
         lines = int(tile.attrib["data-lines"])
         code = int(tile.attrib["data-code"])
         assert 0 <= code <= lines
@@ -78,9 +82,10 @@ def test_numbers_match_the_json_document(mixed_page, tmp_path):
     document = json.loads(subprocess.run([quorrel_binary(), str(root), "/s", "/format:json"],
                                          capture_output=True, check=True).stdout)
     summary = document["summary"]
-    root_tile = tiles_of(tree)[0]
-    assert int(root_tile.attrib["data-lines"]) == summary["lines"]
-    assert int(root_tile.attrib["data-code"]) == summary["code"]
+    for variant in ("wide", "narrow"):
+        root_tile = tiles_of(tree, variant)[0]
+        assert int(root_tile.attrib["data-lines"]) == summary["lines"]
+        assert int(root_tile.attrib["data-code"]) == summary["code"]
     total = tree.find(".//section[@id='summary']//tfoot//td")
     assert int(total.attrib["data-v"]) == summary["lines"]
     # Each drawn directory holds the lines of its own files and those below.
@@ -137,3 +142,4 @@ def test_kernel_sized_page_is_small_and_valid(kernel_page):
     tiles = tiles_of(tree)
     assert 1000 < len(tiles) <= 2500
     assert int(tiles[0].attrib["data-lines"]) > 0
+    assert 100 < len(tiles_of(tree, "narrow")) <= 600

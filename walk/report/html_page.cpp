@@ -46,7 +46,7 @@ svg.treemap .outlines .o2{stroke-width:1.2}
 .labels rect{stroke:none}
 figure{margin:0}
 figcaption,.note{color:#4a5360;font-size:.92em;margin:.4em 0}
-.switch{display:flex;flex-wrap:wrap;gap:4px 16px;margin:.4em 0}
+label{margin-right:1.2em;white-space:nowrap}
 .comment-legend{display:none}
 #by-comments:checked~.lang-legend{display:none}
 #by-comments:checked~.comment-legend{display:flex}
@@ -55,7 +55,9 @@ figcaption,.note{color:#4a5360;font-size:.92em;margin:.4em 0}
 .js th[aria-sort=descending]::after{content:" \25BC"}
 #tip{position:fixed;z-index:9;max-width:min(30em,92vw);background:#1b1f24;color:#fff;padding:6px 9px;border-radius:4px;white-space:pre-line;font-size:13px;pointer-events:none}
 footer{margin:2em 0 1em;color:#4a5360;font-size:.9em}
-@media (max-width:640px){body{font-size:14px}main{padding:10px}th,td{padding:3px 5px}td.path{min-width:10em}}
+.narrow{display:none}
+@media (max-width:640px){body{font-size:14px}main{padding:10px}th,td{padding:3px 5px}td.path{min-width:10em}
+svg.wide,span.wide{display:none}svg.narrow{display:block}span.narrow{display:inline}}
 )css";
 
 // The tooltip that follows the pointer (or a tap) over the treemap, and
@@ -64,7 +66,7 @@ footer{margin:2em 0 1em;color:#4a5360;font-size:.9em}
 constexpr char kScript[] = R"js(
 (function(){
 document.documentElement.className='js';
-var tip=document.getElementById('tip'),svg=document.querySelector('svg.treemap');
+var tip=document.getElementById('tip');
 function show(e){
 var r=e.target.closest?e.target.closest('rect[data-path]'):null;
 if(!r){tip.hidden=true;return}
@@ -75,8 +77,9 @@ var x=e.clientX+14,y=e.clientY+14;
 if(x+tip.offsetWidth>innerWidth)x=Math.max(0,e.clientX-tip.offsetWidth-8);
 if(y+tip.offsetHeight>innerHeight)y=Math.max(0,e.clientY-tip.offsetHeight-8);
 tip.style.left=x+'px';tip.style.top=y+'px'}
-if(svg){svg.addEventListener('mousemove',show);svg.addEventListener('click',show);
-svg.addEventListener('mouseleave',function(){tip.hidden=true})}
+document.querySelectorAll('svg.treemap').forEach(function(svg){
+svg.addEventListener('mousemove',show);svg.addEventListener('click',show);
+svg.addEventListener('mouseleave',function(){tip.hidden=true})});
 document.querySelectorAll('th[data-sort]').forEach(function(th){th.addEventListener('click',function(){
 var table=th.closest('table'),body=table.tBodies[0],column=th.cellIndex,numeric=th.getAttribute('data-sort')==='number';
 var down=th.getAttribute('aria-sort')!=='descending';

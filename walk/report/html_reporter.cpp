@@ -28,10 +28,9 @@ void CHtmlReporter::FileFailed(const std::string& path, const std::string& messa
 
 void CHtmlReporter::RunFinished(const CRunTotals& totals) {
   tree_.Finish();
-  const std::string page =
-      BuildHtmlPage(path_, info_,
-                    {SummarySection(totals, tree_.failedFiles()), LanguagesSection(totals),
-                     TreemapSection(tree_, CTreemapOptions()),
-                     LargestDirectoriesSection(tree_, kLargestCount), LargestFilesSection(tree_)});
+  const std::string page = BuildHtmlPage(
+      path_, info_,
+      {SummarySection(totals, tree_.failedFiles()), LanguagesSection(totals), TreemapSection(tree_),
+       LargestDirectoriesSection(tree_, kLargestCount), LargestFilesSection(tree_)});
   platform::WriteStdout(page.data(), page.size());
 }

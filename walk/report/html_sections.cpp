@@ -122,15 +122,16 @@ CHtmlSection LanguagesSection(const CRunTotals& totals) {
   return {"languages", "Languages", body};
 }
 
-CHtmlSection TreemapSection(const CDirectoryTree& tree, const CTreemapOptions& options) {
-  const CTreemapPlan plan = PlanTreemap(tree, options);
-  if (plan.tiles.empty())
+CHtmlSection TreemapSection(const CDirectoryTree& tree) {
+  const CTreemapPlan plans[] = {PlanTreemap(tree, kWideTreemap), PlanTreemap(tree, kNarrowTreemap)};
+  const CTreemapOptions* options[] = {&kWideTreemap, &kNarrowTreemap};
+  if (plans[0].tiles.empty())
     return {"treemap", "Treemap of the directories",
             "<p>No line was counted: nothing to draw.</p>\n"};
 
   // Which languages the drawing shows, for its legend.
   std::vector<bool> shown(LANGUAGE_COUNT + 1, false);
-  for (const CTreemapTile& tile : plan.tiles) {
+  for (const CTreemapTile& tile : plans[0].tiles) {
     const SourceLanguage language = tree.nodes()[tile.node].DominantLanguage();
     shown[language == LANGUAGE_NONE ? LANGUAGE_COUNT : language] = true;
   }
@@ -139,11 +140,13 @@ CHtmlSection TreemapSection(const CDirectoryTree& tree, const CTreemapOptions& o
   std::string body =
       "<p class=\"note\">Each rectangle is a directory, its area in proportion to the lines of "
       "its files and of every directory below it; a directory's rectangle holds those of its "
-      "sub-directories. Hover over (or tap) a rectangle for its path and numbers.</p>\n"
+      "sub-directories, and its colour is that of the language with the most lines below it, or "
+      "of its share of comment lines. Hover over (or tap) a rectangle for its path and "
+      "numbers.</p>\n"
       "<input type=\"radio\" name=\"colouring\" id=\"by-language\" checked>"
-      "<label for=\"by-language\"> Colour by language (the one with the most lines)</label>\n"
+      "<label for=\"by-language\"> Colour by language</label>\n"
       "<input type=\"radio\" name=\"colouring\" id=\"by-comments\">"
-      "<label for=\"by-comments\"> Colour by share of comment lines</label>\n"
+      "<label for=\"by-comments\"> by comment share</label>\n"
       "<ul class=\"legend lang-legend\">";
   for (int language = 0; language < LANGUAGE_COUNT; ++language)
     if (shown[language])
@@ -154,14 +157,20 @@ CHtmlSection TreemapSection(const CDirectoryTree& tree, const CTreemapOptions& o
     body += "<li><span class=\"swatch sc" + std::to_string(band) + "\"></span>" +
             EscapeHtml(CommentBandName(band)) + "</li>";
   body += "</ul>\n<figure>\n";
-  AppendTreemapSvg(body, tree, plan, options);
-  body += "<figcaption>" + FormatCount(static_cast<std::int64_t>(plan.tiles.size())) +
-          (plan.tiles.size() == 1 ? " directory" : " directories") + " drawn";
-  if (plan.merged > 0)
-    body += "; " + FormatCount(static_cast<std::int64_t>(plan.merged)) +
-            (plan.merged == 1 ? " smaller directory is" : " smaller directories are") +
-            " merged into the rectangles of their parents";
-  body += ". Names are shown where they fit.</figcaption>\n</figure>\n";
+  for (int i = 0; i < 2; ++i) AppendTreemapSvg(body, tree, plans[i], *options[i]);
+  body += "<figcaption>";
+  for (int i = 0; i < 2; ++i) {
+    const CTreemapPlan& plan = plans[i];
+    body += std::string("<span class=\"") + options[i]->variant + "\">" +
+            FormatCount(static_cast<std::int64_t>(plan.tiles.size())) +
+            (plan.tiles.size() == 1 ? " directory" : " directories") + " drawn";
+    if (plan.merged > 0)
+      body += "; " + FormatCount(static_cast<std::int64_t>(plan.merged)) +
+              (plan.merged == 1 ? " smaller directory is" : " smaller directories are") +
+              " merged into the rectangles of their parents";
+    body += ".</span>";
+  }
+  body += " Names are shown where they fit.</figcaption>\n</figure>\n";
   return {"treemap", "Treemap of the directories", body};
 }
 

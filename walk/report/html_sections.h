@@ -13,9 +13,10 @@
 CHtmlSection SummarySection(const CRunTotals& totals, std::int64_t failedFiles);
 // Returns the bar of the languages by lines of code and their table.
 CHtmlSection LanguagesSection(const CRunTotals& totals);
-// Returns the treemap of the directories of the finished `tree`, its two
-// colourings and their legends, and what was merged.
-CHtmlSection TreemapSection(const CDirectoryTree& tree, const CTreemapOptions& options);
+// Returns the treemap of the directories of the finished `tree` (drawn for
+// wide screens and for narrow ones), its two colourings and their legends,
+// and what was merged.
+CHtmlSection TreemapSection(const CDirectoryTree& tree);
 // Returns the table of the `count` directories with the most lines of
 // their own files.
 CHtmlSection LargestDirectoriesSection(const CDirectoryTree& tree, std::size_t count);

@@ -110,8 +110,8 @@ CTreemapPlan PlanTreemap(const CDirectoryTree& tree, const CTreemapOptions& opti
 void AppendTreemapSvg(std::string& out, const CDirectoryTree& tree, const CTreemapPlan& plan,
                       const CTreemapOptions& options) {
   const std::vector<CDirectoryNode>& nodes = tree.nodes();
-  out += "<svg class=\"treemap\" viewBox=\"0 0 " + Number(options.width) + " " +
-         Number(options.height) +
+  out += std::string("<svg class=\"treemap ") + options.variant + "\" viewBox=\"0 0 " +
+         Number(options.width) + " " + Number(options.height) +
          "\" role=\"img\" aria-label=\"Treemap of the directories by lines\">\n";
   // The tiles nest as the directories do: a tile's group holds its
   // rectangle, then the groups of its children.

@@ -17,7 +17,15 @@ struct CTreemapOptions {
   std::size_t maxTiles = 2500;
   // A directory whose area would be smaller than this gets none.
   double minTileArea = 40;
+  // The class of the drawing, which the page's style sheet shows on screens
+  // of one width or another.
+  const char* variant = "wide";
 };
+
+// The drawing for a wide screen, and a taller one with fewer rectangles for
+// a phone's, where the wide one would shrink its labels past reading.
+inline constexpr CTreemapOptions kWideTreemap{};
+inline constexpr CTreemapOptions kNarrowTreemap{400, 640, 600, 40, "narrow"};
 
 // One directory's rectangle.
 struct CTreemapTile {

@@ -18,11 +18,11 @@ std::size_t CountOf(const std::string& text, const std::string& part) {
 }
 
 std::string BuildPage(const CDirectoryTree& tree, const CRunTotals& totals) {
-  return BuildHtmlPage(tree.nodes().empty() ? "/empty" : tree.nodes()[0].path,
-                       {"quorrel /src/linux /s /format:html", "2026-01-01 00:00:00 UTC"},
-                       {SummarySection(totals, tree.failedFiles()), LanguagesSection(totals),
-                        TreemapSection(tree, CTreemapOptions()),
-                        LargestDirectoriesSection(tree, 25), LargestFilesSection(tree)});
+  return BuildHtmlPage(
+      tree.nodes().empty() ? "/empty" : tree.nodes()[0].path,
+      {"quorrel /src/linux /s /format:html", "2026-01-01 00:00:00 UTC"},
+      {SummarySection(totals, tree.failedFiles()), LanguagesSection(totals), TreemapSection(tree),
+       LargestDirectoriesSection(tree, 25), LargestFilesSection(tree)});
 }
 
 TEST(HtmlSectionsTest, KernelSizedTreeStaysUnderTwoMegabytes) {
@@ -35,7 +35,7 @@ TEST(HtmlSectionsTest, KernelSizedTreeStaysUnderTwoMegabytes) {
   EXPECT_LE(page.size(), 2u * 1024 * 1024);
   const std::size_t tiles = CountOf(page, "<rect x=\"");
   EXPECT_GT(tiles, 1000u);
-  EXPECT_LE(CountOf(page, " data-path=\""), CTreemapOptions().maxTiles);
+  EXPECT_LE(CountOf(page, " data-path=\""), kWideTreemap.maxTiles + kNarrowTreemap.maxTiles);
   EXPECT_NE(page.find(" smaller directories are merged into the rectangles of their parents"),
             std::string::npos);
   EXPECT_EQ(CountOf(page, "<tr><td class=\"path\">"), 50u);
