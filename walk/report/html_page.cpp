@@ -134,7 +134,8 @@ std::string BuildHtmlPage(const std::string& path, const CHtmlPageInfo& info,
   page += "</h1>\n<dl class=\"meta\">\n<dt>Path</dt><dd class=\"path\">";
   AppendHtml(page, shownPath);
   page += "</dd>\n<dt>Command line</dt><dd><code>";
-  AppendHtml(page, info.commandLine);
+  // The arguments come in the system's code page, as the names do.
+  AppendHtml(page, MakeDocumentName(info.commandLine).text);
   page += "</code></dd>\n<dt>Date</dt><dd>";
   AppendHtml(page, info.date);
   page += "</dd>\n<dt>Made by</dt><dd>Quorrel " QUORREL_VERSION_TEXT "</dd>\n</dl>\n<nav><ul>";
