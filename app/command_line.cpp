@@ -46,6 +46,7 @@ constexpr FormatEntry kFormatTable[] = {
     {"text", FORMAT_TEXT},
     {"json", FORMAT_JSON},
     {"csv", FORMAT_CSV},
+    {"html", FORMAT_HTML},
 };
 
 }  // namespace
@@ -182,7 +183,7 @@ void CConsole::ParseFormat(const std::string& value) {
     format = entry.format;
     return;
   }
-  UsageError("unknown format \"%s\"; the formats are text, json and csv", value.c_str());
+  UsageError("unknown format \"%s\"; the formats are text, json, csv and html", value.c_str());
 }
 
 bool CConsole::ValidatePath() {

@@ -55,7 +55,7 @@ _quorrel() {
     if [[ --display == "$name"* ]]; then
       values="normal verbose"
     elif [[ --format == "$name"* ]]; then
-      values="text json csv"
+      values="text json csv html"
     elif [[ --git == "$name"* ]]; then
       values=$(_quorrel_git_refs)
     fi
