@@ -26,10 +26,12 @@ inline constexpr std::uint32_t OPT_GIT = 256;
 inline constexpr std::uint32_t DISPLAY_NORMAL = 1;
 inline constexpr std::uint32_t DISPLAY_VERBOSE = 2;
 
-// The output formats: text for a person, or a document for a program.
+// The output formats: text for a person, a document for a program, or a
+// page for a person's browser.
 inline constexpr std::uint32_t FORMAT_TEXT = 0;
 inline constexpr std::uint32_t FORMAT_JSON = 1;
 inline constexpr std::uint32_t FORMAT_CSV = 2;
+inline constexpr std::uint32_t FORMAT_HTML = 3;
 
 // The settings of the run and every console output; one instance, g_console.
 class CConsole {

@@ -56,7 +56,7 @@ _quorrel() {
     if [[ --display == "$name"* ]]; then
       values="normal verbose"
     elif [[ --format == "$name"* ]]; then
-      values="text json csv"
+      values="text json csv html"
     elif [[ --git == "$name"* ]]; then
       values=$(_quorrel_git_refs)
       # After "A.." or "A...", the other end of a range.

@@ -71,7 +71,7 @@ TEST_F(CompletionTest, OffersOptionsValuesAndDirectories) {
       {{"--display", "="}, "normal\nverbose\ncompopt:\n"},
       {{"--display", "=", "v"}, "verbose\ncompopt:\n"},
       {{"--d", "=", "n"}, "normal\ncompopt:\n"},
-      {{"--format", "="}, "csv\njson\ntext\ncompopt:\n"},
+      {{"--format", "="}, "csv\nhtml\njson\ntext\ncompopt:\n"},
       {{"--f", "=", "j"}, "json\ncompopt:\n"},
       {{"--exclude", "="}, "compopt:\n"},
       // Directories only for the path, also one that begins with "-" after --.

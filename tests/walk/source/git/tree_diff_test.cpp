@@ -548,6 +548,13 @@ TEST(TreeDiffEndToEnd, RangesThatNameNoChangeAreUsageErrors) {
     EXPECT_EQ(r.out, "") << c.range;
     EXPECT_EQ(r.err.rfind("quorrel: " + c.error, 0), 0u) << r.err;
   }
+  // The HTML page draws a count: a change has no page.
+  RunResult html = RunQuorrel({repo, "/s", "/git:a..b", "/f:html"});
+  EXPECT_EQ(html.status, kUsageErrorStatus);
+  EXPECT_EQ(html.out, "");
+  EXPECT_EQ(html.err,
+            "quorrel: /format:html shows a count, not a change (/git:a..b); a change is text, json "
+            "or csv\n");
 }
 
 TEST(TreeDiffEndToEnd, JsonMatchesTheSchemaAndSumsItsFiles) {
