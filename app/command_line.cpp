@@ -103,15 +103,23 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
   // help text in place of the document.
   if (!exists && !usageError_ && format != FORMAT_TEXT)
     UsageError("\"%s\" does not exist", given.c_str());
+  // The page draws a tree's counts; a change has none to draw.
+  if (!usageError_ && (flags & OPT_GIT) && IsRevisionRange(gitRevision) && format == FORMAT_HTML)
+    UsageError("/format:html shows a count, not a change (/git:%s); a change is text, json or csv",
+               gitRevision.c_str());
   // A repository or revision that cannot be counted is a usage error, known
   // before anything is written.
   if (exists && !usageError_ && (flags & OPT_GIT)) {
     std::unique_ptr<CSource> git;
+    std::unique_ptr<CChangeSource> range;
     std::string error;
-    if (OpenGitSource(path, gitRevision, &git, &error))
+    if (IsRevisionRange(gitRevision) ? OpenGitChange(path, gitRevision, &range, &error)
+                                     : OpenGitSource(path, gitRevision, &git, &error)) {
       source = std::move(git);
-    else
+      change = std::move(range);
+    } else {
       UsageError("%s", error.c_str());
+    }
   }
   if (usageError_) {
     Write(Channel::kNotice, *usageError_);

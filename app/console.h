@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+class CChangeSource;
 class CExcludeList;
 class CSource;
 
@@ -100,11 +101,15 @@ class CConsole {
   std::uint32_t format = FORMAT_TEXT;
   // What the walk leaves out: the /exclude patterns; null without any.
   std::shared_ptr<CExcludeList> excludes;
-  // The value of the last /git option: a revision, or empty for the index.
+  // The value of the last /git option: a revision, a range of two commits,
+  // or empty for the index.
   std::string gitRevision;
   // What the walk reads with /git, opened with the command line; null: the
   // file system.
   std::shared_ptr<CSource> source;
+  // The two trees of a /git:A..B or /git:A...B range, opened with the
+  // command line; null for any other run.
+  std::shared_ptr<CChangeSource> change;
   // Set by "--version": the run prints the version alone and ends with 0.
   bool versionRequested = false;
 

@@ -6,7 +6,11 @@
 
 #include "app/console.h"
 #include "platform/platform.h"
+#include "walk/process_change.h"
 #include "walk/process_path.h"
+#include "walk/report/change_csv_reporter.h"
+#include "walk/report/change_json_reporter.h"
+#include "walk/report/change_text_reporter.h"
 #include "walk/report/csv_reporter.h"
 #include "walk/report/html_reporter.h"
 #include "walk/report/json_reporter.h"
@@ -42,6 +46,17 @@ std::unique_ptr<CReporter> MakeReporter(std::uint32_t format, int argc, const ch
   }
 }
 
+std::unique_ptr<CChangeReporter> MakeChangeReporter(std::uint32_t format) {
+  switch (format) {
+    case FORMAT_JSON:
+      return std::make_unique<CChangeJsonReporter>();
+    case FORMAT_CSV:
+      return std::make_unique<CChangeCsvReporter>();
+    default:
+      return std::make_unique<CChangeTextReporter>();
+  }
+}
+
 }  // namespace
 
 int QuorrelMain(int argc, const char* const* argv) {
@@ -53,6 +68,11 @@ int QuorrelMain(int argc, const char* const* argv) {
   }
   if (g_console.flags & OPT_HELP) {
     g_console.PrintHelp();
+    return 0;
+  }
+  if (g_console.change) {
+    if (g_console.format != FORMAT_TEXT) platform::SetBinaryStdout();
+    ProcessChange(g_console.path.c_str(), *MakeChangeReporter(g_console.format), *g_console.change);
     return 0;
   }
   std::unique_ptr<CReporter> reporter = MakeReporter(g_console.format, argc, argv);

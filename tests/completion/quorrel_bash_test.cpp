@@ -102,6 +102,10 @@ TEST_F(CompletionTest, OffersBranchesAndTagsOfTheRepositoryAtHand) {
   EXPECT_EQ(Complete({repo, "--git", "="}), "feature\ntrunk\nv1.0\nv2.0\ncompopt:\n");
   EXPECT_EQ(Complete({"--git", "=", "v"}), "compopt:\n");  // the directory is no repository
   EXPECT_EQ(Complete({"repo", "--g", "=", "v"}), "v1.0\nv2.0\ncompopt:\n");
+  // The end of a range, after two dots or three.
+  EXPECT_EQ(Complete({repo, "--git", "=", "v1.0..v"}), "v1.0..v1.0\nv1.0..v2.0\ncompopt:\n");
+  EXPECT_EQ(Complete({repo, "--git", "=", "trunk...f"}), "trunk...feature\ncompopt:\n");
+  EXPECT_EQ(Complete({repo, "--git=v1.0..t"}, " \t\n"), "--git=v1.0..trunk\ncompopt:\n");
 }
 
 }  // namespace

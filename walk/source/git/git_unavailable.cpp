@@ -6,3 +6,9 @@ bool OpenGitSource(const std::string&, const std::string&, std::unique_ptr<CSour
   *error = "/git is not available: this quorrel was built without libgit2";
   return false;
 }
+
+bool OpenGitChange(const std::string&, const std::string&, std::unique_ptr<CChangeSource>*,
+                   std::string* error) {
+  *error = "/git is not available: this quorrel was built without libgit2";
+  return false;
+}

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "walk/source/change_source.h"
 #include "walk/source/source.h"
 
 // Opens the source for the walk of `path` (an existing file or directory):
@@ -14,3 +15,16 @@
 // a usage error in `*error` when there is no such source.
 bool OpenGitSource(const std::string& path, const std::string& revision,
                    std::unique_ptr<CSource>* source, std::string* error);
+
+// Returns true when the /git value `revision` is a range of two commits,
+// "A..B" or "A...B": libgit2 reads every revision holding ".." as one.
+inline bool IsRevisionRange(const std::string& revision) {
+  return revision.find("..") != std::string::npos;
+}
+
+// Opens the two trees of the range `range` in the repository holding `path`
+// (an existing file or directory), the tree of A (or of the merge base of A
+// and B, for "A...B") against the tree of B. Returns false with the text of
+// a usage error in `*error` when there is no such change.
+bool OpenGitChange(const std::string& path, const std::string& range,
+                   std::unique_ptr<CChangeSource>* change, std::string* error);
