@@ -10,7 +10,6 @@
 #include "app/console.h"
 #include "platform/platform.h"
 #include "util/ascii.h"
-#include "walk/source/git/open_git_source.h"
 
 namespace {
 
@@ -51,7 +50,6 @@ constexpr FormatEntry kFormatTable[] = {
 }  // namespace
 
 bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
-  std::vector<const char*> dropped;
   bool pathGiven = false;
   // The index of the "--" that ended the options; 0 while they go on.
   int optionsEnd = 0;
@@ -63,7 +61,7 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
         path = arg;
         pathGiven = true;
       } else {
-        dropped.push_back(arg);
+        dropped_.push_back(arg);
       }
     } else if (std::strcmp(arg, "--") == 0) {
       optionsEnd = i;
@@ -85,46 +83,41 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
         path = arg;
         pathGiven = true;
       } else {
-        dropped.push_back(arg);
+        dropped_.push_back(arg);
       }
     } else if (firstArgument) {
       path = arg;
       pathGiven = true;
     } else {
-      dropped.push_back(arg);
+      dropped_.push_back(arg);
     }
   }
   if (versionRequested) return true;
 
-  const std::string given = path;
-  const bool exists = !usageError_ && ValidatePath();
+  given_ = path;
+  exists_ = !usageError_ && ValidatePath();
   // A program reading a document gets one line that it can show, not the
   // help text in place of the document.
-  if (!exists && !usageError_ && format != FORMAT_TEXT)
-    UsageError("\"%s\" does not exist", given.c_str());
-  // A repository or revision that cannot be counted is a usage error, known
-  // before anything is written.
-  if (exists && !usageError_ && (flags & OPT_GIT)) {
-    std::unique_ptr<CSource> git;
-    std::string error;
-    if (OpenGitSource(path, gitRevision, &git, &error))
-      source = std::move(git);
-    else
-      UsageError("%s", error.c_str());
-  }
+  if (!exists_ && !usageError_ && format != FORMAT_TEXT)
+    UsageError("\"%s\" does not exist", given_.c_str());
+  return !usageError_ && exists_;
+}
+
+bool CConsole::ReportCommandLine() {
+  if (versionRequested) return true;
   if (usageError_) {
     Write(Channel::kNotice, *usageError_);
     return false;
   }
   // Words that change nothing are still named: "quorrel /s ~/src" counts the
   // current directory, and the user should see why.
-  for (const char* word : dropped)
+  for (const std::string& word : dropped_)
     PrintNotice(
         "\"%s\" ignored: neither an option nor the path (the first argument, or the one "
         "after --)",
-        word);
-  if (!exists) {
-    PrintNotice("\"%s\" does not exist", given.c_str());
+        word.c_str());
+  if (!exists_) {
+    PrintNotice("\"%s\" does not exist", given_.c_str());
     PrintHelp();
     return false;
   }

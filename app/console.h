@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CExcludeList;
-class CSource;
 
 // The option flags, combined in `flags`.
 inline constexpr std::uint32_t OPT_HELP = 1;
@@ -36,14 +36,22 @@ class CConsole {
   CConsole() = default;
   virtual ~CConsole() = default;
 
-  // Reads the options and the path. True when the run goes on: to count, or
-  // to print the help, or the version when `versionRequested` is set (then
-  // the path is not looked at). False when the run ends with status -1, after
-  // what it had to say has been written: the usage error alone (UsageError),
-  // or for a path that does not exist its line on standard error and the
-  // help text. Before the help, the count or a missing path, every argument
-  // that is neither an option nor the path is named on standard error.
+  // Reads the options and the path, and resolves the path against the
+  // current directory. Writes nothing and changes nothing outside this
+  // object: the run sequence opens a repository for /git in between, and
+  // its failure is a usage error too. True when the run goes on: to count,
+  // or to print the help, or the version when `versionRequested` is set
+  // (then the path is not looked at). False when it ends with status -1: a
+  // usage error was recorded, or the path does not exist.
   bool ParseCommandLine(int argc, const char* const* argv);
+  // Writes what the command line has to say, once the run sequence has
+  // recorded its own usage errors, and returns whether the run goes on, as
+  // ParseCommandLine does. A usage error is the only output (UsageError);
+  // otherwise every argument that is neither an option nor the path is
+  // named on standard error, then for a path that does not exist its line
+  // on standard error and the help text. With `versionRequested` nothing is
+  // written.
+  bool ReportCommandLine();
   // Applies one option word (without its "/" or "-"); true when it matched.
   bool ParseOption(const char* word);
   // Applies a "--WORD" or "--WORD=VALUE" argument as the option word
@@ -74,14 +82,15 @@ class CConsole {
   void PrintNotice(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   // Records a usage error: a command line the program will not run as given
-  // (an unknown long option, a value that an option of ours cannot use).
-  // The printf-style message names what was given and what is accepted.
-  // ParseCommandLine then writes it, as PrintNotice does, as the only output
-  // of the run (no help, no dropped-word lines, nothing on standard output)
-  // and returns false, so the run ends with status -1, which a POSIX shell
-  // sees as 255. Only the first usage error of a command line is kept, and
-  // "--version" still wins over it. Options call it while the command line
-  // is read, ValidatePath included.
+  // (an unknown long option, a value that an option of ours cannot use, a
+  // repository that cannot be opened). The printf-style message names what
+  // was given and what is accepted. ReportCommandLine then writes it, as
+  // PrintNotice does, as the only output of the run (no help, no
+  // dropped-word lines, nothing on standard output) and returns false, so
+  // the run ends with status -1, which a POSIX shell sees as 255. Only the
+  // first usage error of a command line is kept, and "--version" still wins
+  // over it. Options call it while the command line is read, ValidatePath
+  // included, and the run sequence before ReportCommandLine.
   void UsageError(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   // Writes the four banner lines.
@@ -100,9 +109,6 @@ class CConsole {
   std::shared_ptr<CExcludeList> excludes;
   // The value of the last /git option: a revision, or empty for the index.
   std::string gitRevision;
-  // What the walk reads with /git, opened with the command line; null: the
-  // file system.
-  std::shared_ptr<CSource> source;
   // Set by "--version": the run prints the version alone and ends with 0.
   bool versionRequested = false;
 
@@ -121,6 +127,11 @@ class CConsole {
 
   // The first usage error of the command line.
   std::optional<std::string> usageError_;
+  // What ReportCommandLine names: the words dropped, in argument order, and
+  // the path as given when it does not exist.
+  std::vector<std::string> dropped_;
+  std::string given_;
+  bool exists_ = true;
 };
 
 // The one application object of the process.

@@ -9,6 +9,7 @@
 #include "walk/report/json_reporter.h"
 #include "walk/report/progress_reporter.h"
 #include "walk/report/text_reporter.h"
+#include "walk/source/git/open_git_source.h"
 
 namespace {
 
@@ -27,7 +28,16 @@ std::unique_ptr<CReporter> MakeReporter(std::uint32_t format) {
 
 int QuorrelMain(int argc, const char* const* argv) {
   platform::InitStandardStreams();
-  if (!g_console.ParseCommandLine(argc, argv)) return -1;
+  const bool parsed = g_console.ParseCommandLine(argc, argv);
+  // A repository or revision that cannot be counted is a usage error, known
+  // before anything is written.
+  std::unique_ptr<CSource> git;
+  if (parsed && !g_console.versionRequested && (g_console.flags & OPT_GIT)) {
+    std::string error;
+    if (!OpenGitSource(g_console.path, g_console.gitRevision, &git, &error))
+      g_console.UsageError("%s", error.c_str());
+  }
+  if (!g_console.ReportCommandLine()) return -1;
   if (g_console.versionRequested) {
     g_console.PrintVersion();
     return 0;
@@ -37,7 +47,7 @@ int QuorrelMain(int argc, const char* const* argv) {
     return 0;
   }
   std::unique_ptr<CReporter> reporter = MakeReporter(g_console.format);
-  CSource& source = g_console.source ? *g_console.source : FileSystemSource();
+  CSource& source = git ? *git : FileSystemSource();
   // A document is bytes, whatever the system does to text; while it is
   // written, a terminal on standard error shows how far the run is.
   std::unique_ptr<CProgressReporter> progress;

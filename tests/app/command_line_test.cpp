@@ -22,14 +22,17 @@ class CommandLineTest : public ::testing::Test {
   void SetUp() override { g_console = CConsole(); }
   void TearDown() override { g_console = CConsole(); }
 
-  // Parses `args` (after the program name); returns ParseCommandLine's result
-  // and keeps whatever it printed out of the test log.
+  // Parses `args` (after the program name) and writes what the command line
+  // has to say, as the run sequence does; returns whether the run goes on
+  // and keeps whatever was printed out of the test log.
   bool Parse(std::vector<std::string> args) {
     std::vector<const char*> argv = {"quorrel"};
     for (const std::string& a : args) argv.push_back(a.c_str());
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    bool ok = g_console.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    const bool parsed = g_console.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    bool ok = g_console.ReportCommandLine();
+    EXPECT_EQ(parsed, ok);
     printed_ = testing::internal::GetCapturedStdout();
     errors_ = testing::internal::GetCapturedStderr();
     return ok;
@@ -228,6 +231,23 @@ TEST_F(CommandLineTest, MissingPathPrintsHelpAndFails) {
   EXPECT_EQ(printed_.find("Syntax:"), printed_.rfind("Syntax:"));  // printed once
   EXPECT_EQ(g_console.flags, OPT_HELP);
   EXPECT_EQ(errors_, "quorrel: \"" + dir.Join("nothing-here") + "\" does not exist\n");
+}
+
+TEST_F(CommandLineTest, ParsingWritesNothingAndOpensNoRepository) {
+  // What the command line has to say waits for the run sequence, which
+  // opens a repository for /git in between: its usage error must still be
+  // the only output. Outside any repository, /git parses all the same.
+  ScopedTempDir dir;
+  const std::vector<const char*> argv = {"quorrel", "/x", "/git", "--bogus"};
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(g_console.ParseCommandLine(static_cast<int>(argv.size()), argv.data()));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(g_console.flags, OPT_GIT);
+  g_console = CConsole();
+  EXPECT_TRUE(Parse({dir.path(), "/git"}));
+  EXPECT_EQ(errors_, "");
 }
 
 TEST_F(CommandLineTest, ExcludeIsRepeatableAndItsFirstBadValueIsTheUsageError) {
