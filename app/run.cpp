@@ -4,6 +4,7 @@
 
 #include "app/console.h"
 #include "platform/platform.h"
+#include "util/output_error.h"
 #include "walk/process_path.h"
 #include "walk/report/csv_reporter.h"
 #include "walk/report/json_reporter.h"
@@ -24,10 +25,8 @@ std::unique_ptr<CReporter> MakeReporter(std::uint32_t format) {
   }
 }
 
-}  // namespace
-
-int QuorrelMain(int argc, const char* const* argv) {
-  platform::InitStandardStreams();
+// The run once the standard streams are ready.
+int Run(int argc, const char* const* argv) {
   const bool parsed = g_console.ParseCommandLine(argc, argv);
   // A repository or revision that cannot be counted is a usage error, known
   // before anything is written.
@@ -57,4 +56,20 @@ int QuorrelMain(int argc, const char* const* argv) {
   }
   ProcessPath(g_console.path.c_str(), progress ? *progress : *reporter, source);
   return 0;
+}
+
+}  // namespace
+
+int QuorrelMain(int argc, const char* const* argv) {
+  platform::InitStandardStreams();
+  try {
+    return Run(argc, argv);
+  } catch (const COutputError& error) {
+    // The walk has stopped, its threads with it. A reader that has gone
+    // (`| head`) took what it wanted; anything else lost output, which must
+    // not pass for a success.
+    if (error.closed()) return 0;
+    g_console.PrintNotice("standard output: %s", platform::ErrorDescription(error.code()).c_str());
+    return -1;
+  }
 }

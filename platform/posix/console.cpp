@@ -11,7 +11,8 @@ namespace platform {
 
 namespace {
 
-void WriteAll(int fd, const char* data, std::size_t size) {
+// Returns 0 once every byte is written, else the error that stopped it.
+int WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = write(fd, data, size);
     if (n < 0) {
@@ -22,23 +23,26 @@ void WriteAll(int fd, const char* data, std::size_t size) {
         pollfd writable = {fd, POLLOUT, 0};
         if (poll(&writable, 1, -1) >= 0 || errno == EINTR) continue;
       }
-      return;  // a closed pipe, a full disk, a closed descriptor: ignored
+      return errno;  // a closed pipe, a full disk, a closed descriptor
     }
-    if (n == 0) return;
+    if (n == 0) return EIO;
     data += n;
     size -= static_cast<std::size_t>(n);
   }
+  return 0;
 }
 
 }  // namespace
 
 void InitStandardStreams() {
-  // Without this, writing to a pipe whose reader has gone ends the process;
-  // the output channel expects such a write to fail and the run to go on.
+  // Without this, writing to a pipe whose reader has gone ends the process
+  // at once; the run ends itself, quietly, when such a write fails.
   signal(SIGPIPE, SIG_IGN);
 }
 
-void WriteStdout(const char* data, std::size_t size) { WriteAll(STDOUT_FILENO, data, size); }
+int WriteStdout(const char* data, std::size_t size) { return WriteAll(STDOUT_FILENO, data, size); }
+
+bool IsClosedOutput(int code) { return code == EPIPE; }
 
 void WriteStderr(const char* data, std::size_t size) { WriteAll(STDERR_FILENO, data, size); }
 

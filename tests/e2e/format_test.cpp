@@ -326,13 +326,15 @@ for d in doc['directories']:
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 4) << r.err;
 }
 
-TEST(FormatEndToEnd, ClosedOrFullOutputsEndQuietly) {
+// A closed pipe ends the run quietly; a full disk loses the document, which
+// must not pass for a success.
+TEST(FormatEndToEnd, ClosedOutputsEndQuietlyAndFullOnesFail) {
   ScopedTempDir dir;
   for (int i = 0; i < 3000; ++i) WriteFile(dir.Join("f" + std::to_string(i) + ".c"), "a;\n");
   for (const char* format : {"/f:json", "/f:csv"}) {
     RunResult full = RunQuorrel({dir.path(), format}, StdoutTo("/dev/full"));
-    EXPECT_EQ(full.status, 0);
-    EXPECT_EQ(full.err, "");
+    EXPECT_EQ(full.status, kUsageErrorStatus);
+    EXPECT_EQ(full.err, "quorrel: standard output: No space left on device\n");
     RunResult pipe = RunProgram("bash", {"-c",
                                          std::string("'") + QUORREL_BINARY +
                                              "' \"$0\" \"$1\" | head -c 1 >/dev/null;"

@@ -57,13 +57,14 @@ TEST(WriteStdout, SendsLineFeedsAsCrLf) {
   EXPECT_EQ(ReadWholeFile(err), "\r\nx.c: Permission denied\r\n");
 }
 
-TEST(WriteStdout, AClosedStreamIsIgnored) {
+TEST(WriteStdout, AClosedStreamIsAFailureOfItsOwn) {
   const int saved = _dup(1);
   _close(1);
-  platform::WriteStdout("lost", 4);
+  const int code = platform::WriteStdout("lost", 4);
   _dup2(saved, 1);
   _close(saved);
-  SUCCEED();  // reached: the write failed quietly
+  EXPECT_NE(code, 0);
+  EXPECT_FALSE(platform::IsClosedOutput(code));
 }
 
 }  // namespace
