@@ -30,33 +30,43 @@ inline constexpr std::uint32_t FORMAT_TEXT = 0;
 inline constexpr std::uint32_t FORMAT_JSON = 1;
 inline constexpr std::uint32_t FORMAT_CSV = 2;
 
+// One path of the command line.
+struct CPathArgument {
+  std::string typed;  // as given ("" for none: the current directory)
+  std::string path;   // joined to the current directory, once checked
+  bool exists = false;
+};
+
 // The settings of the run and every console output; one instance, g_console.
 class CConsole {
  public:
   CConsole() = default;
   virtual ~CConsole() = default;
 
-  // Reads the options and the path, and resolves the path against the
+  // Reads the options and the paths, and resolves each path against the
   // current directory. Writes nothing and changes nothing outside this
   // object: the run sequence opens a repository for /git in between, and
   // its failure is a usage error too. True when the run goes on: to count,
   // or to print the help, or the version when `versionRequested` is set
-  // (then the path is not looked at). False when it ends with status -1: a
-  // usage error was recorded, or the path does not exist.
+  // (then the paths are not looked at). False when it ends with status -1:
+  // a usage error was recorded, or a path does not exist.
   bool ParseCommandLine(int argc, const char* const* argv);
   // Writes what the command line has to say, once the run sequence has
   // recorded its own usage errors, and returns whether the run goes on, as
   // ParseCommandLine does. A usage error is the only output (UsageError);
   // otherwise every argument that is neither an option nor the path is
-  // named on standard error, then for a path that does not exist its line
-  // on standard error and the help text. With `versionRequested` nothing is
-  // written.
+  // named on standard error, then each path that does not exist, in order,
+  // and the help text once. With `versionRequested` nothing is written.
   bool ReportCommandLine();
   // Applies one option word (without its "/" or "-"); true when it matched.
   bool ParseOption(const char* word);
   // Applies a "--WORD" or "--WORD=VALUE" argument as the option word
-  // "WORD:VALUE" of the same table; true when it matched.
-  bool ParseLongOption(const char* argument);
+  // "WORD:VALUE" of the same table; true when it matched. Stricter than the
+  // "/" form: a value on a flag, an unknown display mode and a missing value
+  // are usage errors. An option whose value is required takes `next` (the
+  // next argument, or null) when it has none of its own, and then sets
+  // `*tookNext`.
+  bool ParseLongOption(const char* argument, const char* next, bool* tookNext);
   // Sets the display level from the value of the display option.
   void ParseDisplayMode(const std::string& value);
   // Sets the output format from the value of the format option; a value
@@ -65,7 +75,9 @@ class CConsole {
   // Adds the pattern, or the patterns of the file "@FILE", of one /exclude;
   // a value it cannot use is a usage error.
   void ParseExclude(const std::string& value);
-  // Resolves `path` against the current directory; false when it does not exist.
+  // Resolves `path` against the current directory; false when it does not
+  // exist. (ParseCommandLine calls it for each path, and clears OPT_SUBDIRS
+  // when none of them is a directory.)
   bool ValidatePath();
 
   // Writes a printf-style message to standard output at level 1.
@@ -97,11 +109,18 @@ class CConsole {
   void PrintBanner();
   // Writes the banner and the syntax text.
   void PrintHelp();
+  // Writes what follows the syntax text in the help of "--help": a line for
+  // each option of our own, "--version" and "--".
+  void PrintOptionsOfOurOwn();
   // Writes "quorrel 1.3.11.2", the version the program was built as, and a
   // line feed.
   void PrintVersion();
 
+  // The first path as processed (the current directory when none was given).
   std::string path;
+  // Every path of the command line, in order; one, "" as typed, when none
+  // was given.
+  std::vector<CPathArgument> paths;
   std::uint32_t displayLevel = DISPLAY_NORMAL;
   std::uint32_t flags = 0;
   std::uint32_t format = FORMAT_TEXT;
@@ -111,8 +130,13 @@ class CConsole {
   std::string gitRevision;
   // Set by "--version": the run prints the version alone and ends with 0.
   bool versionRequested = false;
+  // Set by the long form of help: the help goes on to the options of our own.
+  bool helpOfOurOwn = false;
 
  private:
+  // Does what the option of `flag` does with `value`.
+  void ApplyOption(std::uint32_t flag, const std::string& value);
+
   // Where a message goes, and how it is framed there.
   enum class Channel {
     kOutput,  // standard output, as it is
@@ -127,11 +151,9 @@ class CConsole {
 
   // The first usage error of the command line.
   std::optional<std::string> usageError_;
-  // What ReportCommandLine names: the words dropped, in argument order, and
-  // the path as given when it does not exist.
+  // What ReportCommandLine names, besides the paths that do not exist: the
+  // words dropped, in argument order.
   std::vector<std::string> dropped_;
-  std::string given_;
-  bool exists_ = true;
 };
 
 // The one application object of the process.

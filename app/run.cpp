@@ -1,6 +1,8 @@
 // The run sequence: options, then the walk, shown by the reporter that the
 // options pick.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/console.h"
 #include "platform/platform.h"
@@ -28,13 +30,24 @@ std::unique_ptr<CReporter> MakeReporter(std::uint32_t format) {
 // The run once the standard streams are ready.
 int Run(int argc, const char* const* argv) {
   const bool parsed = g_console.ParseCommandLine(argc, argv);
+  std::vector<CWalkRoot> roots;
+  for (const CPathArgument& argument : g_console.paths)
+    roots.push_back({argument.path, argument.typed, &FileSystemSource()});
   // A repository or revision that cannot be counted is a usage error, known
-  // before anything is written.
-  std::unique_ptr<CSource> git;
+  // before anything is written. Each path is read from the repository that
+  // holds it.
+  std::vector<std::unique_ptr<CSource>> gitSources;
   if (parsed && !g_console.versionRequested && (g_console.flags & OPT_GIT)) {
-    std::string error;
-    if (!OpenGitSource(g_console.path, g_console.gitRevision, &git, &error))
-      g_console.UsageError("%s", error.c_str());
+    for (CWalkRoot& root : roots) {
+      std::unique_ptr<CSource> git;
+      std::string error;
+      if (!OpenGitSource(root.path, g_console.gitRevision, &git, &error)) {
+        g_console.UsageError("%s", error.c_str());
+        break;
+      }
+      root.source = git.get();
+      gitSources.push_back(std::move(git));
+    }
   }
   if (!g_console.ReportCommandLine()) return -1;
   if (g_console.versionRequested) {
@@ -43,10 +56,10 @@ int Run(int argc, const char* const* argv) {
   }
   if (g_console.flags & OPT_HELP) {
     g_console.PrintHelp();
+    if (g_console.helpOfOurOwn) g_console.PrintOptionsOfOurOwn();
     return 0;
   }
   std::unique_ptr<CReporter> reporter = MakeReporter(g_console.format);
-  CSource& source = git ? *git : FileSystemSource();
   // A document is bytes, whatever the system does to text; while it is
   // written, a terminal on standard error shows how far the run is.
   std::unique_ptr<CProgressReporter> progress;
@@ -54,7 +67,7 @@ int Run(int argc, const char* const* argv) {
     platform::SetBinaryStdout();
     if (platform::StderrIsTerminal()) progress = std::make_unique<CProgressReporter>(*reporter);
   }
-  ProcessPath(g_console.path.c_str(), progress ? *progress : *reporter, source);
+  ProcessPaths(roots, progress ? *progress : *reporter);
   return 0;
 }
 

@@ -304,7 +304,7 @@ TEST(GitEndToEnd, WhatCannotBeCountedIsAUsageError) {
   };
   for (const Case& c : cases) {
     // The usage error is the only line: a dropped word is not named.
-    RunResult r = RunQuorrel({dir.Join(c.path), "/s", c.option, "dropped"});
+    RunResult r = RunQuorrel({dir.Join(c.path), "/s", c.option, "-dropped"});
     EXPECT_EQ(r.status, kUsageErrorStatus) << c.option;
     EXPECT_EQ(r.out, "") << c.option;
     EXPECT_EQ(r.err.find("quorrel: "), 0u) << r.err;
