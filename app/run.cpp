@@ -1,5 +1,6 @@
 // The run sequence: options, then the walk, shown by the reporter that the
 // options pick.
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +17,10 @@
 
 namespace {
 
-std::unique_ptr<CReporter> MakeReporter(std::uint32_t format) {
+std::unique_ptr<CReporter> MakeReporter(std::uint32_t format, CJsonReporter::CRunInfo info) {
   switch (format) {
     case FORMAT_JSON:
-      return std::make_unique<CJsonReporter>();
+      return std::make_unique<CJsonReporter>(std::move(info));
     case FORMAT_CSV:
       return std::make_unique<CCsvReporter>();
     default:
@@ -37,18 +38,31 @@ int Run(int argc, const char* const* argv) {
   // before anything is written. Each path is read from the repository that
   // holds it.
   std::vector<std::unique_ptr<CSource>> gitSources;
+  CJsonReporter::CRunInfo info;
+  info.gitRevision = g_console.gitRevision;
   if (parsed && !g_console.versionRequested && (g_console.flags & OPT_GIT)) {
     for (CWalkRoot& root : roots) {
       std::unique_ptr<CSource> git;
       std::string error;
-      if (!OpenGitSource(root.path, g_console.gitRevision, &git, &error)) {
+      CGitRevision found;
+      if (!OpenGitSource(root.path, g_console.gitRevision, &git, &error, &found)) {
         g_console.UsageError("%s", error.c_str());
         break;
       }
       root.source = git.get();
       gitSources.push_back(std::move(git));
+      if (gitSources.size() == 1) info.gitCommit = found.commit;
+      // The tree of "REV:PATH" lies at PATH: its headings and paths say so.
+      if (!found.treePath.empty()) {
+        auto buffer = std::make_unique<char[]>(platform::MAX_PATH);
+        std::snprintf(buffer.get(), platform::MAX_PATH, "%s", root.path.c_str());
+        if (platform::PathAppendA(buffer.get(), found.treePath.c_str())) root.path = buffer.get();
+        root.typed = JoinWithSeparator(root.typed.empty() ? "." : root.typed.c_str(),
+                                       found.treePath.c_str());
+      }
     }
   }
+  for (const CWalkRoot& root : roots) info.paths.push_back(root.path);
   if (!g_console.ReportCommandLine()) return -1;
   if (g_console.versionRequested) {
     g_console.PrintVersion();
@@ -59,7 +73,7 @@ int Run(int argc, const char* const* argv) {
     if (g_console.helpOfOurOwn) g_console.PrintOptionsOfOurOwn();
     return 0;
   }
-  std::unique_ptr<CReporter> reporter = MakeReporter(g_console.format);
+  std::unique_ptr<CReporter> reporter = MakeReporter(g_console.format, std::move(info));
   // A document is bytes, whatever the system does to text; while it is
   // written, a terminal on standard error shows how far the run is.
   std::unique_ptr<CProgressReporter> progress;

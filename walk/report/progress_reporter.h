@@ -16,6 +16,9 @@ class CProgressReporter : public CReporter {
   explicit CProgressReporter(CReporter& inner) : inner_(inner) {}
 
   void RunStarted(const std::string& path) override;
+  void PathStarted(const std::string& path, const std::string& typed) override {
+    inner_.PathStarted(path, typed);
+  }
   void DirectoryStarted(const std::string& path) override;
   void FileCounted(const std::string& path, const std::string& name, SourceLanguage language,
                    const CLineStats& stats) override;
