@@ -195,6 +195,10 @@ void SetBinaryStdout();
 // Returns true when standard error is a terminal that a person watches.
 bool StderrIsTerminal();
 
+// Returns the width in columns of the terminal on standard error, or 0 when
+// it cannot be told.
+int StderrTerminalWidth();
+
 // Returns the name or path `name`, in the system's code page, as UTF-8. On
 // POSIX names are bytes and are returned unchanged.
 std::string NameToUtf8(const std::string& name);

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -56,6 +57,12 @@ std::uint32_t GetLastError() { return static_cast<std::uint32_t>(errno); }
 void SetBinaryStdout() {}
 
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+int StderrTerminalWidth() {
+  winsize size = {};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
 
 // The file system stores bytes; whether they are UTF-8 is for the caller to
 // find out.

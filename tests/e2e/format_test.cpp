@@ -371,13 +371,26 @@ sys.stdout.write(repr(seen) + ' ' + str(os.waitstatus_to_exitcode(status)))
 )";
   RunResult r = RunPython(script, {QUORREL_BINARY, dir.path(), json});
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string line = "quorrel: 1 directories, 0 files, 0 bytes";
+  const std::string line = "quorrel: 1 directory, 0 files, 0 bytes";
   const std::string erase = "\\r" + std::string(line.size(), ' ') + "\\r";
   EXPECT_EQ(r.out.substr(0, line.size() + 4), "b'\\r" + line) << r.out;
   EXPECT_EQ(r.out.substr(r.out.size() - erase.size() - 3), erase + "' 0") << r.out;
   RunResult plain = RunQuorrel({dir.path(), "/s", "/f:json"});
   EXPECT_EQ(plain.err, "");
   EXPECT_EQ(ReadWholeFile(json), plain.out);
+
+  // On a terminal 24 columns wide the line takes 23 of them: a line that
+  // wrapped could not be erased.
+  const std::string narrow =
+      script.substr(0, script.find("    out = ")) +
+      "    import fcntl, struct, termios\n"
+      "    fcntl.ioctl(2, termios.TIOCSWINSZ, struct.pack('HHHH', 10, 24, 0, "
+      "0))\n" +
+      script.substr(script.find("    out = "));
+  RunResult cut = RunPython(narrow, {QUORREL_BINARY, dir.path(), json});
+  ASSERT_EQ(cut.status, 0) << cut.err;
+  const std::string shortLine = line.substr(0, 23);
+  EXPECT_EQ(cut.out, "b'\\r" + shortLine + "\\r" + std::string(23, ' ') + "\\r' 0");
 }
 
 #endif
