@@ -11,6 +11,9 @@
 
 #include "e2e_util.h"
 #include "test_util.h"
+#if defined(_WIN32)
+#include "test_util_win32.h"
+#endif
 
 namespace {
 
@@ -101,12 +104,18 @@ TEST_F(CommandLineEndToEnd, PathsAndOptionsAsTyped) {
       {{"src", "lib"}, Text({{"src", 1}, {"lib", 1}}, {9, 6, 3, 2}), "", 0},
       {{"/s", "src", "lib"}, Text({{"src", 1}, {"src/sub", 1}, {"lib", 1}}, {12, 8, 4, 3}), "", 0},
       // A path inside another is walked once, where the walk reaches it first.
-      {{"src", "src/sub", "/s"}, Text({{"src", 1}, {"src/sub", 1}}, {6, 4, 2, 2}), "", 0},
-      {{"src/sub", "src", "/s"}, Text({{"src/sub", 1}, {"src", 1}}, {6, 4, 2, 2}), "", 0},
+      {{"src", SystemPath("src/sub"), "/s"},
+       Text({{"src", 1}, {"src/sub", 1}}, {6, 4, 2, 2}),
+       "",
+       0},
+      {{SystemPath("src/sub"), "src", "/s"},
+       Text({{"src/sub", 1}, {"src", 1}}, {6, 4, 2, 2}),
+       "",
+       0},
       {{"src", "src"}, Text({{"src", 1}}, one), "", 0},
       // So is a file, named twice or found again in a directory given.
       {{"top.c", "top.c"}, Text({{"top.c", 1}}, one), "", 0},
-      {{".", "top.c"}, Text({{"", 1}}, one), "", 0},
+      {{"", "top.c"}, Text({{"", 1}}, one), "", 0},
       {{"top.c", ""}, Text({{"top.c", 1}, {"", 0}}, one), "", 0},
       // After "--" every argument is a path; "-x" before it is dropped.
       {{"--", "-odd", "lib"}, Text({{"-odd", 1}, {"lib", 1}}, {9, 6, 3, 2}), "", 0},
@@ -159,6 +168,9 @@ TEST_F(CommandLineEndToEnd, PathsAndOptionsAsTyped) {
     for (const std::string& a : c.args) document = document || a.find("csv") != std::string::npos;
     const RunOptions in = InDirectory(dir_.path());
     RunResult r = document ? RunForDocumentIn(c.args, in) : RunQuorrel(c.args, in);
+    // Standard error keeps its text mode with a document too.
+    for (std::size_t at = r.err.find("\r\n"); at != std::string::npos; at = r.err.find("\r\n", at))
+      r.err.erase(at, 1);
     EXPECT_EQ(r.out, c.out) << line;
     EXPECT_EQ(r.err, c.err) << line;
     EXPECT_EQ(r.status, c.status) << line;
@@ -183,7 +195,7 @@ TEST_F(CommandLineEndToEnd, JsonOfSeveralPathsHasOneListOfDirectories) {
                        quoted(src) + "," + quoted(lib) + "],\"directories\":[{\"path\":\"src\""),
             0u)
       << r.out;
-  for (const std::string& path : {"src/a.c", "src/sub", "src/sub/c.c", "lib", "lib/b.c"})
+  for (const char* path : {"src/a.c", "src/sub", "src/sub/c.c", "lib", "lib/b.c"})
     EXPECT_NE(r.out.find("\"path\":" + quoted(SystemPath(path)) + ","), std::string::npos)
         << path << r.out;
   // The tree's own path stands only at the top: "path" and "paths".
