@@ -285,6 +285,29 @@ TEST(FormatEndToEnd, SchemaTakesRealDocumentsAndRefusesBrokenOnes) {
   }
 }
 
+// A run of several relative paths: every path begins with the one typed,
+// and the schema takes "paths" (and only a list of two or more).
+TEST(FormatEndToEnd, SchemaTakesADocumentOfSeveralPaths) {
+  ScopedTempDir dir;
+  WriteFile(dir.Join("a/x.c"), "x;\n");
+  WriteFile(dir.Join("b/deep/y.c"), "y;\n");
+  const std::string json = dir.Join("out.json");
+  RunResult r = RunQuorrel({"a", "b", "/s", "/f:json", "--", "b"}, InDirectory(dir.path()));
+  ASSERT_EQ(r.status, 0) << r.err;
+  WriteFile(json, r.out);
+  const std::string script = kSchemaCheck.substr(0, kSchemaCheck.find("first = ")) + R"(
+assert [d['path'] for d in doc['directories']] == ['a', 'b', 'b/deep'], doc['directories']
+assert len(doc['paths']) == 3 and doc['path'] == doc['paths'][0]
+assert refused(lambda d: d.update(paths=[d['path']]))
+assert refused(lambda d: d.update(git={'commit': 'abc'}))
+print('ok')
+)";
+  RunResult check =
+      RunPython(script, {std::string(QUORREL_SOURCE_DIR) + "/man/quorrel.schema.json", json});
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(check.out, "ok\n");
+}
+
 // An entry whose path does not fit, a file or a sub-directory, is an error
 // of the directory that lists it.
 TEST(FormatEndToEnd, PathsThatDoNotFitAreErrorsOfTheirDirectory) {

@@ -365,6 +365,36 @@ TEST(GitEndToEnd, ARepositoryOfAnotherUserIsAUsageError) {
   EXPECT_EQ(allowed.status, 0) << allowed.err;
 }
 
+TEST(GitEndToEnd, TheDocumentRecordsTheRevisionAsGivenAndItsCommit) {
+  ScopedTempDir dir;
+  MakeRepository(dir.path());
+  const std::string head = Shell(dir.path(), "git -C repo rev-parse HEAD | tr -d '\\n'");
+  const std::string repo = dir.Join("repo");
+  struct Case {
+    std::string revision;
+    std::string git;  // the member as written
+    std::string firstDirectory;
+  };
+  const Case cases[] = {
+      {"main", "{\"revision\":\"main\",\"commit\":\"" + head + "\"}", "repo"},
+      {"HEAD:src", "{\"revision\":\"HEAD:src\",\"commit\":\"" + head + "\"}", "repo/src"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunQuorrel({"repo", "/git:" + c.revision, "/f:json"}, InDirectory(dir.path()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(",\"git\":" + c.git + ",\"directories\":[{\"path\":\"" + c.firstDirectory +
+                         "\","),
+              std::string::npos)
+        << r.out;
+  }
+  // The text's headings carry PATH too.
+  RunResult text = RunQuorrel({repo, "/git:HEAD:src"});
+  EXPECT_NE(text.out.find("Processing path: " + dir.Join("repo/src") + "\n"), std::string::npos)
+      << text.out;
+  // The index has no revision to record.
+  EXPECT_EQ(RunQuorrel({repo, "/git", "/f:json"}).out.find("\"git\""), std::string::npos);
+}
+
 TEST(GitEndToEnd, OptionWords) {
   ScopedTempDir dir;
   Shell(dir.path(),
