@@ -54,9 +54,10 @@ class CConsole {
   // Writes what the command line has to say, once the run sequence has
   // recorded its own usage errors, and returns whether the run goes on, as
   // ParseCommandLine does. A usage error is the only output (UsageError);
-  // otherwise every argument that is neither an option nor the path is
-  // named on standard error, then each path that does not exist, in order,
-  // and the help text once. With `versionRequested` nothing is written.
+  // otherwise every word that begins with "/" or "-" and is neither an
+  // option nor a path is named on standard error, then each path that does
+  // not exist, in order, and the help text once. With `versionRequested`
+  // nothing is written.
   bool ReportCommandLine();
   // Applies one option word (without its "/" or "-"); true when it matched.
   bool ParseOption(const char* word);
@@ -80,7 +81,9 @@ class CConsole {
   // when none of them is a directory.)
   bool ValidatePath();
 
-  // Writes a printf-style message to standard output at level 1.
+  // Writes a printf-style message to standard output at level 1. Here and in
+  // PrintLevel and PrintText, a standard output that takes no more raises
+  // COutputError (util/output_error.h), which ends the run.
   void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Writes a printf-style message to standard output when `level` is shown.
   void PrintLevel(std::uint32_t level, const char* format, ...)
