@@ -1,10 +1,14 @@
 // The banner, with the version read from the executable's own version
 // resource, the help text, and the version line of "--version".
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/console.h"
+#include "app/own_options.h"
 #include "platform/platform.h"
 #include "util/string_format.h"
 
@@ -28,6 +32,25 @@ constexpr char kSyntaxText[] =
     "  /noheader    Does not process header files\n"
     "  /subdir      Processes files in sub-directories\n"
     "  /verbose     Enables extended display mode\n"
+    "\n";
+
+// What the help of "--help" lists after the options of our own: the words
+// of the long forms alone.
+struct CHelpLine {
+  const char* longForm;
+  const char* slashForm;
+  const char* help;
+};
+
+constexpr CHelpLine kLongFormsOnly[] = {
+    {"--version", "", "Writes the version and ends"},
+    {"--", "", "Ends the options; paths follow"},
+};
+
+constexpr char kOptionsOfOurOwnHeading[] =
+    "More options (each one also in a long form, as --subdirs or --display=verbose;\n"
+    "a long form takes its value after \"=\" or as the next argument). Several paths\n"
+    "are counted as one run.\n"
     "\n";
 
 }  // namespace
@@ -59,6 +82,26 @@ void CConsole::PrintBanner() { Print(kBannerFormat, GetVersionString().c_str());
 void CConsole::PrintHelp() {
   PrintBanner();
   Print("%s", kSyntaxText);
+}
+
+void CConsole::PrintOptionsOfOurOwn() {
+  std::vector<CHelpLine> lines;
+  for (const COwnOption& option : kOwnOptions)
+    lines.push_back({option.longForm, option.slashForm, option.help});
+  lines.insert(lines.end(), std::begin(kLongFormsOnly), std::end(kLongFormsOnly));
+  // Each column is as wide as its widest entry, and two blanks apart.
+  std::size_t longWidth = 0;
+  std::size_t slashWidth = 0;
+  for (const CHelpLine& line : lines) {
+    longWidth = std::max(longWidth, std::strlen(line.longForm));
+    slashWidth = std::max(slashWidth, std::strlen(line.slashForm));
+  }
+  std::string text = kOptionsOfOurOwnHeading;
+  for (const CHelpLine& line : lines)
+    text += StringFormat("  %-*s  %-*s  %s\n", static_cast<int>(longWidth), line.longForm,
+                         static_cast<int>(slashWidth), line.slashForm, line.help);
+  text += "\n";
+  PrintText(text.c_str());
 }
 
 void CConsole::PrintVersion() { Print("quorrel %s\n", QUORREL_VERSION_TEXT); }

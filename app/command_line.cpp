@@ -1,5 +1,5 @@
 // The command line: option words by case-insensitive prefix, in their "/",
-// "-" and "--" forms, and the path to process resolved against the current
+// "-" and "--" forms, and the paths to process resolved against the current
 // directory.
 #include <algorithm>
 #include <cstring>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/console.h"
+#include "app/own_options.h"
 #include "platform/platform.h"
 #include "util/ascii.h"
 #include "walk/source/git/open_git_source.h"
@@ -49,102 +50,190 @@ constexpr FormatEntry kFormatTable[] = {
     {"html", FORMAT_HTML},
 };
 
+// Returns the entry of kOptionTable that `word` (not empty) is a leading
+// part of, in any letter case; null when there is none.
+const OptionEntry* FindOption(const std::string& word) {
+  for (const OptionEntry& entry : kOptionTable) {
+    if (std::strlen(entry.name) < word.size()) continue;
+    if (EqualPrefixNoCase(entry.name, word.c_str(), word.size())) return &entry;
+  }
+  return nullptr;
+}
+
+// Returns how the long form of the option `flag` takes a value.
+LongFormValue LongFormValueOf(std::uint32_t flag) {
+  if (flag == OPT_DISPLAY) return LongFormValue::kRequired;
+  for (const COwnOption& option : kOwnOptions)
+    if (option.flag == flag) return option.value;
+  return LongFormValue::kNone;
+}
+
+// Returns what a missing value of the long option `flag` is told to be.
+const char* AcceptedValues(std::uint32_t flag) {
+  if (flag == OPT_DISPLAY) return "normal or verbose";
+  for (const COwnOption& option : kOwnOptions)
+    if (option.flag == flag) return option.accepts;
+  return "";
+}
+
+// True when `value` is a leading part, of one character or more, of a name
+// of `table`, in any letter case.
+template <typename Table>
+bool NamesAnEntry(const Table& table, const std::string& value) {
+  for (const auto& entry : table) {
+    if (!value.empty() && value.size() <= std::strlen(entry.name) &&
+        EqualPrefixNoCase(entry.name, value.c_str(), value.size()))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
-  std::vector<const char*> dropped;
-  bool pathGiven = false;
-  // The index of the "--" that ended the options; 0 while they go on.
-  int optionsEnd = 0;
+  std::vector<std::string> given;
+  // Set once "--" has ended the options: every argument after it is a path.
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    const bool firstArgument = optionsEnd == 0 ? i == 1 : i == optionsEnd + 1;
-    if (optionsEnd != 0) {
-      if (firstArgument && !pathGiven) {
-        path = arg;
-        pathGiven = true;
-      } else {
-        dropped.push_back(arg);
-      }
+    if (optionsEnded) {
+      given.push_back(arg);
     } else if (std::strcmp(arg, "--") == 0) {
-      optionsEnd = i;
+      optionsEnded = true;
     } else if (std::strcmp(arg, "--version") == 0) {
       versionRequested = true;
     } else if (arg[0] == '-' && arg[1] == '-') {
       // Unlike the forgiving "/" and "-" words, a long option that matches
       // nothing stops the run: a typo must not count something else.
-      if (!ParseLongOption(arg)) {
+      const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+      bool tookNext = false;
+      if (!ParseLongOption(arg, next, &tookNext)) {
         UsageError("unknown option \"%.*s\"; quorrel --help lists the options",
                    static_cast<int>(std::strcspn(arg, "=")), arg);
       }
+      if (tookNext) ++i;
     } else if (arg[0] == '/' || arg[0] == '-') {
       if (ParseOption(arg + 1)) continue;
       // Where "/" also begins every absolute path, a first argument that is
       // no option word is the path: "/home/me/src" must not count the
-      // current directory instead.
-      if (firstArgument && arg[0] == platform::kPathSeparator) {
-        path = arg;
-        pathGiven = true;
-      } else {
-        dropped.push_back(arg);
-      }
-    } else if (firstArgument) {
-      path = arg;
-      pathGiven = true;
+      // current directory instead; so is a later one that names something
+      // ("quorrel /s ~/src").
+      if (arg[0] == platform::kPathSeparator && (i == 1 || platform::PathFileExistsA(arg)))
+        given.push_back(arg);
+      else
+        dropped_.push_back(arg);
     } else {
-      dropped.push_back(arg);
+      given.push_back(arg);
     }
   }
+  if (given.empty()) given.emplace_back();
+  for (std::string& typed : given) paths.push_back({std::move(typed), "", false});
+  path = paths.front().typed;
   if (versionRequested) return true;
+  if (usageError_) return false;
 
-  const std::string given = path;
-  const bool exists = !usageError_ && ValidatePath();
-  // A program reading a document gets one line that it can show, not the
-  // help text in place of the document.
-  if (!exists && !usageError_ && format != FORMAT_TEXT)
-    UsageError("\"%s\" does not exist", given.c_str());
+  // Every path is checked before anything is counted.
+  bool allExist = true;
+  bool anyDirectory = false;
+  for (CPathArgument& argument : paths) {
+    path = argument.typed;
+    argument.exists = ValidatePath();
+    argument.path = path;
+    allExist = allExist && argument.exists;
+    anyDirectory = anyDirectory || (argument.exists && platform::PathIsDirectoryA(path.c_str()));
+  }
+  path = paths.front().path;
+  if (!allExist) {
+    // A program reading a document gets one line that it can show, not the
+    // help text in place of the document.
+    if (format != FORMAT_TEXT) {
+      for (const CPathArgument& argument : paths)
+        if (!argument.exists) UsageError("\"%s\" does not exist", argument.typed.c_str());
+    }
+    return false;
+  }
+  // Sub-directories are walked only below a directory; with none among the
+  // paths, the mode line does not announce them.
+  if (!anyDirectory) flags &= ~OPT_SUBDIRS;
   // The page draws a tree's counts; a change has none to draw.
-  if (!usageError_ && (flags & OPT_GIT) && IsRevisionRange(gitRevision) && format == FORMAT_HTML)
+  if ((flags & OPT_GIT) && IsRevisionRange(gitRevision) && format == FORMAT_HTML)
     UsageError("/format:html shows a count, not a change (/git:%s); a change is text, json or csv",
                gitRevision.c_str());
-  // A repository or revision that cannot be counted is a usage error, known
-  // before anything is written.
-  if (exists && !usageError_ && (flags & OPT_GIT)) {
-    std::unique_ptr<CSource> git;
-    std::unique_ptr<CChangeSource> range;
-    std::string error;
-    if (IsRevisionRange(gitRevision) ? OpenGitChange(path, gitRevision, &range, &error)
-                                     : OpenGitSource(path, gitRevision, &git, &error)) {
-      source = std::move(git);
-      change = std::move(range);
-    } else {
-      UsageError("%s", error.c_str());
-    }
-  }
+  return !usageError_;
+}
+
+bool CConsole::ReportCommandLine() {
+  if (versionRequested) return true;
   if (usageError_) {
     Write(Channel::kNotice, *usageError_);
     return false;
   }
-  // Words that change nothing are still named: "quorrel /s ~/src" counts the
-  // current directory, and the user should see why.
-  for (const char* word : dropped)
+  // Words that change nothing are still named: "quorrel /s /nowhere" counts
+  // the current directory, and the user should see why.
+  for (const std::string& word : dropped_)
     PrintNotice(
         "\"%s\" ignored: neither an option nor the path (the first argument, or the one "
         "after --)",
-        word);
-  if (!exists) {
-    PrintNotice("\"%s\" does not exist", given.c_str());
-    PrintHelp();
-    return false;
+        word.c_str());
+  bool allExist = true;
+  for (const CPathArgument& argument : paths) {
+    if (argument.exists) continue;
+    PrintNotice("\"%s\" does not exist", argument.typed.c_str());
+    allExist = false;
   }
-  return true;
+  if (!allExist) PrintHelp();
+  return allExist;
 }
 
-bool CConsole::ParseLongOption(const char* argument) {
-  std::string word = argument + 2;
-  std::size_t equals = word.find('=');
-  if (equals != std::string::npos) word[equals] = ':';
-  return ParseOption(word.c_str());
+bool CConsole::ParseLongOption(const char* argument, const char* next, bool* tookNext) {
+  *tookNext = false;
+  // The word after the two hyphens, with its first "=" read as ":", splits
+  // as the "/" form does.
+  std::string text = argument + 2;
+  const std::size_t equals = text.find('=');
+  if (equals != std::string::npos) text[equals] = ':';
+  std::string word = text;
+  std::string value;
+  const std::size_t colon = text.find(':');
+  const bool hasValue = colon != std::string::npos && colon != 0;
+  if (hasValue) {
+    value = text.substr(colon + 1);
+    word.resize(colon);
+  }
+  if (word.empty()) return false;
+  const OptionEntry* entry = FindOption(word);
+  if (entry == nullptr) return false;
+  switch (LongFormValueOf(entry->flag)) {
+    case LongFormValue::kNone:
+      if (hasValue) {
+        UsageError("--%s takes no value (\"%s\"); quorrel --help lists the options", entry->name,
+                   argument);
+        return true;
+      }
+      break;
+    case LongFormValue::kRequired:
+      if (!hasValue) {
+        if (next == nullptr) {
+          UsageError("--%s needs a value: %s", entry->name, AcceptedValues(entry->flag));
+          return true;
+        }
+        value = next;
+        *tookNext = true;
+      }
+      // A display mode that names none is no longer passed over.
+      if (entry->flag == OPT_DISPLAY && !NamesAnEntry(kDisplayModeTable, value)) {
+        UsageError("unknown display mode \"%s\" for --display; the modes are normal and verbose",
+                   value.c_str());
+        return true;
+      }
+      break;
+    case LongFormValue::kAfterEquals:
+      break;
+  }
+  ApplyOption(entry->flag, value);
+  // "--help" says more than "/help" does.
+  if (entry->flag == OPT_HELP) helpOfOurOwn = true;
+  return true;
 }
 
 bool CConsole::ParseOption(const char* text) {
@@ -157,18 +246,19 @@ bool CConsole::ParseOption(const char* text) {
     word.resize(colon);
   }
   if (word.empty()) return false;
-  for (const OptionEntry& entry : kOptionTable) {
-    if (std::strlen(entry.name) < word.size()) continue;
-    if (!EqualPrefixNoCase(entry.name, word.c_str(), word.size())) continue;
-    if (entry.flag == OPT_DISPLAY) ParseDisplayMode(value);
-    if (entry.flag == OPT_FORMAT) ParseFormat(value);
-    if (entry.flag == OPT_EXCLUDE) ParseExclude(value);
-    if (entry.flag == OPT_VERBOSE) displayLevel = DISPLAY_VERBOSE;
-    if (entry.flag == OPT_GIT) gitRevision = value;
-    flags |= entry.flag;
-    return true;
-  }
-  return false;
+  const OptionEntry* entry = FindOption(word);
+  if (entry == nullptr) return false;
+  ApplyOption(entry->flag, value);
+  return true;
+}
+
+void CConsole::ApplyOption(std::uint32_t flag, const std::string& value) {
+  if (flag == OPT_DISPLAY) ParseDisplayMode(value);
+  if (flag == OPT_FORMAT) ParseFormat(value);
+  if (flag == OPT_EXCLUDE) ParseExclude(value);
+  if (flag == OPT_VERBOSE) displayLevel = DISPLAY_VERBOSE;
+  if (flag == OPT_GIT) gitRevision = value;
+  flags |= flag;
 }
 
 void CConsole::ParseDisplayMode(const std::string& value) {
@@ -207,7 +297,5 @@ bool CConsole::ValidatePath() {
     if (!platform::PathAppendA(buffer.get(), path.c_str())) return false;
     path = buffer.get();
   }
-  if (!platform::PathFileExistsA(path.c_str())) return false;
-  if (!platform::PathIsDirectoryA(path.c_str())) flags &= ~OPT_SUBDIRS;
-  return true;
+  return platform::PathFileExistsA(path.c_str());
 }

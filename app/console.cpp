@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "util/hresult_error.h"
+#include "util/output_error.h"
 #include "util/string_format.h"
 
 CConsole g_console;
@@ -30,10 +31,14 @@ void CConsole::Write(Channel channel, std::string text) {
   // The conversion works in place over the text and its terminator.
   if (!platform::CharToOemBuffA(text.data(), static_cast<std::uint32_t>(text.size() + 1)))
     throw CHResultError(HResultFromWin32(platform::GetLastError()));
-  if (channel == Channel::kOutput)
-    platform::WriteStdout(text.data(), text.size());
-  else
+  if (channel != Channel::kOutput) {
     platform::WriteStderr(text.data(), text.size());
+    return;
+  }
+  // An output that takes no more ends the run: going on would report a
+  // truncated result as a success.
+  if (const int code = platform::WriteStdout(text.data(), text.size()))
+    throw COutputError(code, platform::IsClosedOutput(code));
 }
 
 void CConsole::PrintV(std::uint32_t level, Channel channel, const char* format, va_list args) {

@@ -1,11 +1,14 @@
 // The run sequence: options, then the walk, shown by the reporter that the
 // options pick.
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/console.h"
 #include "platform/platform.h"
+#include "util/output_error.h"
 #include "walk/process_change.h"
 #include "walk/process_path.h"
 #include "walk/report/change_csv_reporter.h"
@@ -16,6 +19,7 @@
 #include "walk/report/json_reporter.h"
 #include "walk/report/progress_reporter.h"
 #include "walk/report/text_reporter.h"
+#include "walk/source/git/open_git_source.h"
 
 namespace {
 
@@ -33,10 +37,11 @@ CHtmlPageInfo MakePageInfo(int argc, const char* const* argv) {
   return info;
 }
 
-std::unique_ptr<CReporter> MakeReporter(std::uint32_t format, int argc, const char* const* argv) {
+std::unique_ptr<CReporter> MakeReporter(std::uint32_t format, CJsonReporter::CRunInfo info,
+                                        int argc, const char* const* argv) {
   switch (format) {
     case FORMAT_JSON:
-      return std::make_unique<CJsonReporter>();
+      return std::make_unique<CJsonReporter>(std::move(info));
     case FORMAT_CSV:
       return std::make_unique<CCsvReporter>();
     case FORMAT_HTML:
@@ -57,26 +62,72 @@ std::unique_ptr<CChangeReporter> MakeChangeReporter(std::uint32_t format) {
   }
 }
 
-}  // namespace
+// Opens the git source of each root, or for a range the change of the one
+// root; a repository or revision that cannot be counted is a usage error,
+// known before anything is written.
+void OpenGitSources(std::vector<CWalkRoot>* roots, std::vector<std::unique_ptr<CSource>>* sources,
+                    std::unique_ptr<CChangeSource>* change, CJsonReporter::CRunInfo* info) {
+  const std::string& revision = g_console.gitRevision;
+  std::string error;
+  if (IsRevisionRange(revision)) {
+    if (roots->size() > 1)
+      g_console.UsageError("/git:%s counts the change of one path, not of %zu", revision.c_str(),
+                           roots->size());
+    else if (!OpenGitChange(roots->front().path, revision, change, &error))
+      g_console.UsageError("%s", error.c_str());
+    return;
+  }
+  // Each path is read from the repository that holds it.
+  for (CWalkRoot& root : *roots) {
+    std::unique_ptr<CSource> git;
+    CGitRevision found;
+    if (!OpenGitSource(root.path, revision, &git, &error, &found)) {
+      g_console.UsageError("%s", error.c_str());
+      return;
+    }
+    root.source = git.get();
+    sources->push_back(std::move(git));
+    if (sources->size() == 1) info->gitCommit = found.commit;
+    // The tree of "REV:PATH" lies at PATH: its headings and paths say so.
+    if (!found.treePath.empty()) {
+      auto buffer = std::make_unique<char[]>(platform::MAX_PATH);
+      std::snprintf(buffer.get(), platform::MAX_PATH, "%s", root.path.c_str());
+      if (platform::PathAppendA(buffer.get(), found.treePath.c_str())) root.path = buffer.get();
+      root.typed = JoinWithSeparator(root.typed.empty() ? "." : root.typed.c_str(),
+                                     found.treePath.c_str());
+    }
+  }
+}
 
-int QuorrelMain(int argc, const char* const* argv) {
-  platform::InitStandardStreams();
-  if (!g_console.ParseCommandLine(argc, argv)) return -1;
+// The run once the standard streams are ready.
+int Run(int argc, const char* const* argv) {
+  const bool parsed = g_console.ParseCommandLine(argc, argv);
+  std::vector<CWalkRoot> roots;
+  for (const CPathArgument& argument : g_console.paths)
+    roots.push_back({argument.path, argument.typed, &FileSystemSource()});
+  std::vector<std::unique_ptr<CSource>> gitSources;
+  std::unique_ptr<CChangeSource> change;
+  CJsonReporter::CRunInfo info;
+  info.gitRevision = g_console.gitRevision;
+  if (parsed && !g_console.versionRequested && (g_console.flags & OPT_GIT))
+    OpenGitSources(&roots, &gitSources, &change, &info);
+  for (const CWalkRoot& root : roots) info.paths.push_back(root.path);
+  if (!g_console.ReportCommandLine()) return -1;
   if (g_console.versionRequested) {
     g_console.PrintVersion();
     return 0;
   }
   if (g_console.flags & OPT_HELP) {
     g_console.PrintHelp();
+    if (g_console.helpOfOurOwn) g_console.PrintOptionsOfOurOwn();
     return 0;
   }
-  if (g_console.change) {
+  if (change) {
     if (g_console.format != FORMAT_TEXT) platform::SetBinaryStdout();
-    ProcessChange(g_console.path.c_str(), *MakeChangeReporter(g_console.format), *g_console.change);
+    ProcessChange(roots.front().path.c_str(), *MakeChangeReporter(g_console.format), *change);
     return 0;
   }
-  std::unique_ptr<CReporter> reporter = MakeReporter(g_console.format, argc, argv);
-  CSource& source = g_console.source ? *g_console.source : FileSystemSource();
+  std::unique_ptr<CReporter> reporter = MakeReporter(g_console.format, std::move(info), argc, argv);
   // A document is bytes, whatever the system does to text; while it is
   // written, a terminal on standard error shows how far the run is.
   std::unique_ptr<CProgressReporter> progress;
@@ -84,6 +135,22 @@ int QuorrelMain(int argc, const char* const* argv) {
     platform::SetBinaryStdout();
     if (platform::StderrIsTerminal()) progress = std::make_unique<CProgressReporter>(*reporter);
   }
-  ProcessPath(g_console.path.c_str(), progress ? *progress : *reporter, source);
+  ProcessPaths(roots, progress ? *progress : *reporter);
   return 0;
+}
+
+}  // namespace
+
+int QuorrelMain(int argc, const char* const* argv) {
+  platform::InitStandardStreams();
+  try {
+    return Run(argc, argv);
+  } catch (const COutputError& error) {
+    // The walk has stopped, its threads with it. A reader that has gone
+    // (`| head`) took what it wanted; anything else lost output, which must
+    // not pass for a success.
+    if (error.closed()) return 0;
+    g_console.PrintNotice("standard output: %s", platform::ErrorDescription(error.code()).c_str());
+    return -1;
+  }
 }

@@ -1,12 +1,51 @@
 # Bash completion for quorrel: its long options, the values of --display,
-# --format and --git (a revision, or either end of a range), and directory
-# names for the path.
-# Installed as share/bash-completion/completions/quorrel.
+# --format, --git (a revision, or either end of a range), --exclude=@FILE and
+# --type, and directory names for the paths. Installed as share/bash-completion/completions/quorrel; Debian's
+# bash-completion package loads it.
 
 # The long options, in the order of the program's option table; those that
 # take a value end in "=".
 _quorrel_options="--help --noheader --subdirs --display= --verbose --format= --languages
 --exclude= --git --git= --version --"
+
+# Prints the languages that "quorrel --type=list" names, the first column of
+# each of its lines; nothing where the program has no such option.
+_quorrel_types() {
+  local line
+  quorrel --type=list 2>/dev/null | while IFS= read -r line; do
+    line=${line#"${line%%[![:space:]]*}"}
+    line=${line%%  *}
+    [[ -n $line ]] && printf '%s\n' "${line,,}"
+  done
+}
+
+# Prints the values that the long option `$1` (any leading part of its name)
+# takes after "=" or as the next argument, for the partial value `$2`; with
+# --exclude, the files and directories after "@".
+_quorrel_values() {
+  local name=${1,,} value=$2
+  if [[ --display == "$name"* ]]; then
+    compgen -W "normal verbose" -- "$value"
+  elif [[ --format == "$name"* ]]; then
+    compgen -W "text json csv html" -- "$value"
+  elif [[ --git == "$name"* ]]; then
+    # After "A.." or "A...", the other end of a range.
+    local end=
+    [[ $value == *..* ]] && end=${value%..*}..
+    local ref
+    while IFS= read -r ref; do
+      printf '%s\n' "$end$ref"
+    done < <(compgen -W "$(_quorrel_git_refs)" -- "${value##*..}")
+  elif [[ --type == "$name"* ]]; then
+    compgen -W "$(_quorrel_types)" -- "$value"
+  elif [[ --exclude == "$name"* && $value == @* ]]; then
+    local file
+    while IFS= read -r file; do
+      [[ -d $file ]] && file+=/
+      printf '@%s\n' "$file"
+    done < <(compgen -f -- "${value#@}")
+  fi
+}
 
 # Prints the branches and tags of the repository that holds the path (the
 # first argument), or else of the one at the working directory. Options end
@@ -26,7 +65,7 @@ _quorrel() {
   local cur=${COMP_WORDS[COMP_CWORD]} option value i
   COMPREPLY=()
 
-  # After "--" every word is the path, or dropped.
+  # After "--" every word is a path.
   for ((i = 1; i < COMP_CWORD; i++)); do
     if [[ ${COMP_WORDS[i]} == -- ]]; then
       compopt -o filenames
@@ -50,25 +89,28 @@ _quorrel() {
     value=${cur#*=}
     prefix=$option=
   fi
+  # A long option whose value is required also takes the next argument
+  # ("--format json"); --git takes one only after "=".
+  local previous=${COMP_WORDS[COMP_CWORD - 1]}
+  if [[ -z $option && $cur != -* && $previous == --?* && $previous != *=* ]] && ((COMP_CWORD >= 2)) &&
+    [[ ${COMP_WORDS[COMP_CWORD - 2]} != = ]]; then
+    local name=${previous,,}
+    if [[ --display == "$name"* || --format == "$name"* || --exclude == "$name"* ||
+      --type == "$name"* ]] && [[ --git != "$name"* ]]; then
+      option=$previous
+      value=$cur
+    fi
+  fi
   if [[ -n $option && $option != -- ]]; then
     # Any leading part of the option's name will do, as for the program.
-    local values= name=${option,,}
-    if [[ --display == "$name"* ]]; then
-      values="normal verbose"
-    elif [[ --format == "$name"* ]]; then
-      values="text json csv html"
-    elif [[ --git == "$name"* ]]; then
-      values=$(_quorrel_git_refs)
-      # After "A.." or "A...", the other end of a range.
-      if [[ $value == *..* ]]; then
-        prefix+=${value%..*}..
-        value=${value##*..}
-      fi
-    fi
     local candidate
     while IFS= read -r candidate; do
       [[ -n $candidate ]] && COMPREPLY+=("$prefix$candidate")
-    done < <(compgen -W "$values" -- "$value")
+    done < <(_quorrel_values "$option" "$value")
+    # A directory after "@" goes on to its files.
+    if ((${#COMPREPLY[@]} == 1)) && [[ ${COMPREPLY[0]} == */ ]]; then
+      compopt -o nospace
+    fi
     return
   fi
 

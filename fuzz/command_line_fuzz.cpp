@@ -73,11 +73,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FuzzFail(kTarget, "an option was taken from a word without a prefix");
   // A version run looks at no path.
   if (usable && !g_console.versionRequested) {
-    const char* path = g_console.path.c_str();
-    if (g_console.path.empty()) FuzzFail(kTarget, "a usable run has no path");
-    if (!platform::PathFileExistsA(path)) FuzzFail(kTarget, "a usable path does not exist");
-    if ((g_console.flags & OPT_SUBDIRS) && !platform::PathIsDirectoryA(path))
-      FuzzFail(kTarget, "sub-directories were asked of a path that is no directory");
+    if (g_console.paths.empty()) FuzzFail(kTarget, "a usable run has no path");
+    if (g_console.path != g_console.paths.front().path)
+      FuzzFail(kTarget, "the path is not the first of the paths");
+    bool anyDirectory = false;
+    for (const CPathArgument& argument : g_console.paths) {
+      const char* path = argument.path.c_str();
+      if (argument.path.empty()) FuzzFail(kTarget, "a usable run has an empty path");
+      if (!platform::PathFileExistsA(path)) FuzzFail(kTarget, "a usable path does not exist");
+      anyDirectory = anyDirectory || platform::PathIsDirectoryA(path);
+    }
+    if ((g_console.flags & OPT_SUBDIRS) && !anyDirectory)
+      FuzzFail(kTarget, "sub-directories were asked of paths none of which is a directory");
   }
   return 0;
 }

@@ -170,9 +170,15 @@ void SetOpenHookForTesting(void (*hook)(const char* path));
 // fail quietly instead of ending the process.
 void InitStandardStreams();
 
-// Writes `size` bytes to standard output or standard error and flushes them;
-// failures are ignored.
-void WriteStdout(const char* data, std::size_t size);
+// Writes `size` bytes to standard output and flushes them. Returns 0 when
+// every byte was written, else the system's error code (a description
+// through ErrorDescription; IsClosedOutput tells a reader that has gone).
+int WriteStdout(const char* data, std::size_t size);
+// True when `code`, from WriteStdout, says that nobody reads the output any
+// more: a pipe closed by its reader.
+bool IsClosedOutput(int code);
+// Writes `size` bytes to standard error and flushes them; failures are
+// ignored, as there is nowhere left to tell of them.
 void WriteStderr(const char* data, std::size_t size);
 
 // Converts `length` bytes of `text` in place from the ANSI to the OEM code
@@ -188,6 +194,10 @@ void SetBinaryStdout();
 
 // Returns true when standard error is a terminal that a person watches.
 bool StderrIsTerminal();
+
+// Returns the width in columns of the terminal on standard error, or 0 when
+// it cannot be told.
+int StderrTerminalWidth();
 
 // Returns the name or path `name`, in the system's code page, as UTF-8. On
 // POSIX names are bytes and are returned unchanged.

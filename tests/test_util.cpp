@@ -72,7 +72,11 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    if (!options.stdoutPath.empty()) {
+    if (options.stdoutUnwritable) {
+      int fd =
+          open(options.stdoutPath.empty() ? "/dev/null" : options.stdoutPath.c_str(), O_RDONLY);
+      dup2(fd, 1);
+    } else if (!options.stdoutPath.empty()) {
       int fd = open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(fd, 1);
     } else {
@@ -100,10 +104,14 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   }
   close(outPipe[1]);
   close(errPipe[1]);
+  if (options.stdoutClosed) {
+    close(outPipe[0]);
+    outPipe[0] = -1;
+  }
   RunResult result;
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
-  int open = 2;
+  int open = outPipe[0] < 0 ? 1 : 2;
   char buffer[65536];
   while (open > 0) {
     if (poll(fds, 2, -1) < 0) break;

@@ -80,6 +80,11 @@ struct RunOptions {
   std::string workingDirectory;  // empty: the test's own
   bool unprivileged = false;     // run as user and group 65534 when root (see OtherUserDir)
   std::string stdoutPath;        // non-empty: standard output goes to this file
+  // Standard output is a pipe that nobody reads: its reader has gone.
+  bool stdoutClosed = false;
+  // Standard output is a file open for reading only, so every write to it
+  // fails as an I/O error would (with stdoutPath, that file).
+  bool stdoutUnwritable = false;
 };
 
 inline RunOptions InDirectory(const std::string& directory) {

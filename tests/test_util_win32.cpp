@@ -187,7 +187,12 @@ RunResult RunProgramRaw(const std::string& program, const std::vector<std::strin
   SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
   HANDLE output = outWrite;
-  if (!options.stdoutPath.empty()) {
+  if (options.stdoutUnwritable) {
+    output = CreateFileA(options.stdoutPath.empty() ? "NUL" : DrivePath(options.stdoutPath).c_str(),
+                         GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (output == INVALID_HANDLE_VALUE) Fail("CreateFileA " + options.stdoutPath);
+  } else if (!options.stdoutPath.empty()) {
     output = CreateFileA(DrivePath(options.stdoutPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                          &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (output == INVALID_HANDLE_VALUE) Fail("CreateFileA " + options.stdoutPath);
@@ -217,8 +222,12 @@ RunResult RunProgramRaw(const std::string& program, const std::vector<std::strin
   if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
 
   RunResult result;
+  if (options.stdoutClosed) {
+    CloseHandle(outRead);
+    outRead = INVALID_HANDLE_VALUE;
+  }
   std::thread errReader([&] { result.err = Drain(errRead); });
-  result.out = Drain(outRead);
+  if (outRead != INVALID_HANDLE_VALUE) result.out = Drain(outRead);
   errReader.join();
   if (!started) {
     SetLastError(startError);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -35,27 +36,15 @@ struct FileIdentityHash {
 
 class CTreeWalk {
  public:
-  CTreeWalk(CReporter& reporter, CSource& source)
+  explicit CTreeWalk(CReporter& reporter)
       : reporter_(reporter),
-        source_(source),
-        pipeline_(
-            CountingThreadCount(), [this](CFileJob& job) { ShowFile(job); }, source) {}
+        pipeline_(CountingThreadCount(), [this](CFileJob& job) { ShowFile(job); }) {}
 
-  // Walks `path` and everything the options ask for below it.
-  void Start(const char* path) {
-    reporter_.RunStarted(path);
-    CSourceEntry root;
-    std::string rootName;
-    if (source_.FindRoot(path, [&](const CSourceEntry& entry) {
-          root = entry;
-          rootName = entry.name;
-        })) {
-      root.name = rootName.c_str();
-      std::optional<platform::FileIdentity> id;
-      if (root.isDirectory && source_.IdentifyDirectory(path, root.key, &id) && id)
-        walked_.insert(*id);
-      Walk(path, root);
-    }
+  // Walks each of `roots` and everything the options ask for below it.
+  void Run(const std::vector<CWalkRoot>& roots) {
+    reporter_.RunStarted(roots.front().path);
+    NoteRootFiles(roots);
+    for (const CWalkRoot& root : roots) WalkRoot(root);
     // Here, not in the pipeline's destructor, an error raised by the last
     // files reaches the caller.
     pipeline_.Drain();
@@ -71,6 +60,14 @@ class CTreeWalk {
     CEntryKey key;
   };
 
+  // A file given as a path, found again among the files of the directory
+  // that holds it (by that directory's identity and the file's name), so
+  // that it is counted once, where the walk reaches it first.
+  struct RootFile {
+    std::string name;
+    bool counted = false;
+  };
+
   // The per-level working storage lives on the heap, so a tree nested as
   // deep as paths allow cannot exhaust the stack.
   struct Level {
@@ -78,14 +75,19 @@ class CTreeWalk {
     std::vector<Subdirectory> subdirectories;
   };
 
-  void Walk(const char* path, const CSourceEntry& entry);
-  void QueueFilesOf(const char* path, const CSourceEntry& entry, Level& level);
+  void NoteRootFiles(const std::vector<CWalkRoot>& roots);
+  void WalkRoot(const CWalkRoot& root);
+  void Walk(const char* path, const CSourceEntry& entry,
+            const std::optional<platform::FileIdentity>& id);
+  void QueueFilesOf(const char* path, const CSourceEntry& entry,
+                    const std::optional<platform::FileIdentity>& id, Level& level);
+  bool CountedAlready(const platform::FileIdentity& directory, const char* name);
   void WalkSubdirectories(Level& level);
   bool JoinEntryPath(char* buffer, const char* path, const char* name);
   void ShowFile(CFileJob& job);
 
   CReporter& reporter_;
-  CSource& source_;
+  CSource* source_ = nullptr;  // of the path being walked
   CRunTotals totals_;
   CLineStats directoryTotals_;  // of the files counted in the directory being shown
   // Every directory walked so far. A directory reached again, through a
@@ -94,18 +96,97 @@ class CTreeWalk {
   // through every /proc/<pid>/cwd, and directories that each link twice to
   // the next are walked once per path, 2^n times.
   std::unordered_set<platform::FileIdentity, FileIdentityHash> walked_;
+  // The paths walked so far as processed, for sources whose directories have
+  // no identity: a path given twice is still walked once.
+  std::unordered_set<std::string> walkedRoots_;
+  // The files given as paths, by the directory that holds them.
+  std::unordered_map<platform::FileIdentity, std::vector<RootFile>, FileIdentityHash> rootFiles_;
   CExcludeCursor excludes_{g_console.excludes ? *g_console.excludes : kNoPatterns};
   CCountPipeline pipeline_;
 };
 
-// Walks the directory or the one file `entry` at `path`.
-void CTreeWalk::Walk(const char* path, const CSourceEntry& entry) {
+// Returns the directory that holds the file at `path`.
+std::string ParentOf(const std::string& path) {
+  std::size_t end = path.find_last_of(platform::kBackslashSeparates ? "/\\" : "/");
+  if (end == std::string::npos) return ".";
+  // The root keeps its separator ("/", "C:\\").
+  if (end == 0 || (end > 0 && path[end - 1] == ':')) ++end;
+  return path.substr(0, end);
+}
+
+// Notes the files among `roots`, so that a file given as a path and also
+// listed in a directory walked is counted once.
+void CTreeWalk::NoteRootFiles(const std::vector<CWalkRoot>& roots) {
+  if (roots.size() < 2) return;
+  for (const CWalkRoot& root : roots) {
+    std::string name;
+    bool isFile = false;
+    root.source->FindRoot(root.path.c_str(), [&](const CSourceEntry& entry) {
+      isFile = !entry.isDirectory && !entry.error;
+      name = entry.name;
+    });
+    if (!isFile) continue;
+    std::optional<platform::FileIdentity> directory;
+    if (root.source->IdentifyDirectory(ParentOf(root.path).c_str(), CEntryKey(), &directory) &&
+        directory)
+      rootFiles_[*directory].push_back({name});
+  }
+}
+
+// Tells whether the file `name` of the directory `directory` is a file given
+// as a path that has been counted already; the first time it is asked, it
+// is not, and it is counted from then on.
+bool CTreeWalk::CountedAlready(const platform::FileIdentity& directory, const char* name) {
+  auto files = rootFiles_.find(directory);
+  if (files == rootFiles_.end()) return false;
+  for (RootFile& file : files->second) {
+    if (file.name != name) continue;
+    if (file.counted) return true;
+    file.counted = true;
+    return false;
+  }
+  return false;
+}
+
+void CTreeWalk::WalkRoot(const CWalkRoot& root) {
+  if (!walkedRoots_.insert(root.path).second) return;
+  source_ = root.source;
+  pipeline_.ReadFrom(*source_);
+  const char* path = root.path.c_str();
+  CSourceEntry entry;
+  std::string name;
+  if (!source_->FindRoot(path, [&](const CSourceEntry& found) {
+        entry = found;
+        name = found.name;
+      }))
+    return;
+  entry.name = name.c_str();
+  std::optional<platform::FileIdentity> id;
+  if (entry.isDirectory) {
+    if (source_->IdentifyDirectory(path, entry.key, &id) && id && !walked_.insert(*id).second)
+      return;
+  } else if (!rootFiles_.empty() && !entry.error) {
+    std::optional<platform::FileIdentity> directory;
+    if (source_->IdentifyDirectory(ParentOf(root.path).c_str(), CEntryKey(), &directory) &&
+        directory && CountedAlready(*directory, entry.name))
+      return;
+  }
+  pipeline_.Then(
+      [this, path = root.path, typed = root.typed] { reporter_.PathStarted(path, typed); });
+  Walk(path, entry, id);
+}
+
+// Walks the directory or the one file `entry` at `path`, whose identity (for
+// a directory) is `id`.
+void CTreeWalk::Walk(const char* path, const CSourceEntry& entry,
+                     const std::optional<platform::FileIdentity>& id) {
   Level level;
-  QueueFilesOf(path, entry, level);
+  QueueFilesOf(path, entry, id, level);
   if (entry.isDirectory && (g_console.flags & OPT_SUBDIRS)) WalkSubdirectories(level);
 }
 
-void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root, Level& level) {
+void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root,
+                             const std::optional<platform::FileIdentity>& id, Level& level) {
   // Whatever is queued is handed over before a listing, which may be slow:
   // files already found are counted, and shown, meanwhile.
   pipeline_.Publish();
@@ -147,17 +228,18 @@ void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root, Level& 
     if (!isDirectory) {
       pipeline_.Count(path, entry.name, entry.key, language);
     } else if (!excludes_.Excludes(entry.name, false) &&
+               !(!rootFiles_.empty() && id && CountedAlready(*id, entry.name)) &&
                JoinEntryPath(level.buffer.get(), path, entry.name)) {
       pipeline_.Count(level.buffer.get(), entry.name, entry.key, language);
     }
   };
   if (isDirectory) {
-    bool listed = source_.ListDirectory(path, root.key, visit);
+    bool listed = source_->ListDirectory(path, root.key, visit);
     if (!listed && platform::OutOfFileHandles()) {
       // The files being counted hold the descriptors: once they are done,
       // the listing is tried again, as a run on one thread would list it.
       pipeline_.Drain();
-      listed = source_.ListDirectory(path, root.key, visit);
+      listed = source_->ListDirectory(path, root.key, visit);
     }
     if (!listed) return;
   } else {
@@ -170,12 +252,12 @@ void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root, Level& 
 void CTreeWalk::WalkSubdirectories(Level& level) {
   for (const Subdirectory& subdirectory : level.subdirectories) {
     std::optional<platform::FileIdentity> id;
-    if (!source_.IdentifyDirectory(subdirectory.path.c_str(), subdirectory.key, &id)) continue;
+    if (!source_->IdentifyDirectory(subdirectory.path.c_str(), subdirectory.key, &id)) continue;
     if (id && !walked_.insert(*id).second) continue;
     // The patterns follow the walk by name.
     excludes_.Enter(subdirectory.name.c_str());
     Walk(subdirectory.path.c_str(),
-         CSourceEntry{subdirectory.name.c_str(), true, nullptr, subdirectory.key});
+         CSourceEntry{subdirectory.name.c_str(), true, nullptr, subdirectory.key}, id);
     excludes_.Leave();
   }
 }
@@ -209,7 +291,11 @@ void CTreeWalk::ShowFile(CFileJob& job) {
 
 }  // namespace
 
+void ProcessPaths(const std::vector<CWalkRoot>& roots, CReporter& reporter) {
+  CTreeWalk walk(reporter);
+  walk.Run(roots);
+}
+
 void ProcessPath(const char* path, CReporter& reporter, CSource& source) {
-  CTreeWalk walk(reporter, source);
-  walk.Start(path);
+  ProcessPaths({{path, path, &source}}, reporter);
 }

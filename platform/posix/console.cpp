@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -11,7 +12,8 @@ namespace platform {
 
 namespace {
 
-void WriteAll(int fd, const char* data, std::size_t size) {
+// Returns 0 once every byte is written, else the error that stopped it.
+int WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = write(fd, data, size);
     if (n < 0) {
@@ -22,23 +24,26 @@ void WriteAll(int fd, const char* data, std::size_t size) {
         pollfd writable = {fd, POLLOUT, 0};
         if (poll(&writable, 1, -1) >= 0 || errno == EINTR) continue;
       }
-      return;  // a closed pipe, a full disk, a closed descriptor: ignored
+      return errno;  // a closed pipe, a full disk, a closed descriptor
     }
-    if (n == 0) return;
+    if (n == 0) return EIO;
     data += n;
     size -= static_cast<std::size_t>(n);
   }
+  return 0;
 }
 
 }  // namespace
 
 void InitStandardStreams() {
-  // Without this, writing to a pipe whose reader has gone ends the process;
-  // the output channel expects such a write to fail and the run to go on.
+  // Without this, writing to a pipe whose reader has gone ends the process
+  // at once; the run ends itself, quietly, when such a write fails.
   signal(SIGPIPE, SIG_IGN);
 }
 
-void WriteStdout(const char* data, std::size_t size) { WriteAll(STDOUT_FILENO, data, size); }
+int WriteStdout(const char* data, std::size_t size) { return WriteAll(STDOUT_FILENO, data, size); }
+
+bool IsClosedOutput(int code) { return code == EPIPE; }
 
 void WriteStderr(const char* data, std::size_t size) { WriteAll(STDERR_FILENO, data, size); }
 
@@ -52,6 +57,12 @@ std::uint32_t GetLastError() { return static_cast<std::uint32_t>(errno); }
 void SetBinaryStdout() {}
 
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+int StderrTerminalWidth() {
+  winsize size = {};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
 
 // The file system stores bytes; whether they are UTF-8 is for the caller to
 // find out.

@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <string>
 
@@ -19,14 +21,25 @@ namespace {
 constexpr int kStdout = 1;
 constexpr int kStderr = 2;
 
-void WriteAll(int fd, const char* data, std::size_t size) {
+// Returns 0 once every byte is written, else the C run-time's error code.
+int WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX / 2));
+    _doserrno = 0;
+    errno = 0;
     const int n = ::_write(fd, data, piece);
-    if (n <= 0) return;  // a closed pipe, a full disk, no stream at all: ignored
+    if (n < 0) {
+      // A pipe whose reader has gone fails with either of these, which the
+      // run-time does not always map to EPIPE.
+      if (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_BROKEN_PIPE) return EPIPE;
+      return errno != 0 ? errno : EIO;
+    }
+    // A write of nothing at all: the disk is full.
+    if (n == 0) return ENOSPC;
     data += n;
     size -= static_cast<std::size_t>(n);
   }
+  return 0;
 }
 
 }  // namespace
@@ -39,7 +52,9 @@ void InitStandardStreams() {
   ::_setmode(kStderr, _O_TEXT);
 }
 
-void WriteStdout(const char* data, std::size_t size) { WriteAll(kStdout, data, size); }
+int WriteStdout(const char* data, std::size_t size) { return WriteAll(kStdout, data, size); }
+
+bool IsClosedOutput(int code) { return code == EPIPE; }
 
 void WriteStderr(const char* data, std::size_t size) { WriteAll(kStderr, data, size); }
 
@@ -56,6 +71,12 @@ void SetBinaryStdout() { ::_setmode(kStdout, _O_BINARY); }
 bool StderrIsTerminal() {
   DWORD mode = 0;
   return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+int StderrTerminalWidth() {
+  CONSOLE_SCREEN_BUFFER_INFO info = {};
+  if (!::GetConsoleScreenBufferInfo(::GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
 std::string NameToUtf8(const std::string& name) {

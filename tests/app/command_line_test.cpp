@@ -22,14 +22,17 @@ class CommandLineTest : public ::testing::Test {
   void SetUp() override { g_console = CConsole(); }
   void TearDown() override { g_console = CConsole(); }
 
-  // Parses `args` (after the program name); returns ParseCommandLine's result
-  // and keeps whatever it printed out of the test log.
+  // Parses `args` (after the program name) and writes what the command line
+  // has to say, as the run sequence does; returns whether the run goes on
+  // and keeps whatever was printed out of the test log.
   bool Parse(std::vector<std::string> args) {
     std::vector<const char*> argv = {"quorrel"};
     for (const std::string& a : args) argv.push_back(a.c_str());
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    bool ok = g_console.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    const bool parsed = g_console.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    bool ok = g_console.ReportCommandLine();
+    EXPECT_EQ(parsed, ok);
     printed_ = testing::internal::GetCapturedStdout();
     errors_ = testing::internal::GetCapturedStderr();
     return ok;
@@ -134,22 +137,34 @@ TEST_F(CommandLineTest, LastDisplaySettingWins) {
   EXPECT_EQ(g_console.displayLevel, DISPLAY_VERBOSE);
 }
 
-TEST_F(CommandLineTest, PathIsOnlyTheFirstArgument) {
+TEST_F(CommandLineTest, EveryWordThatIsNoOptionIsAPath) {
   ScopedTempDir dir;
   MakeDirs(dir.Join("src"));
-  ASSERT_TRUE(Parse({dir.Join("src"), "other", "/s"}));
+  WriteFile(dir.Join("other.c"), "int a;\n");
+  ASSERT_TRUE(Parse({dir.Join("src"), dir.Join("other.c"), "/s"}));
   EXPECT_EQ(g_console.path, dir.Join("src"));
-  EXPECT_EQ(g_console.flags, OPT_SUBDIRS);
+  ASSERT_EQ(g_console.paths.size(), 2u);
+  EXPECT_EQ(g_console.paths[1].typed, dir.Join("other.c"));
+  EXPECT_EQ(g_console.paths[1].path, dir.Join("other.c"));
+  EXPECT_EQ(g_console.flags, OPT_SUBDIRS);  // one of them is a directory
   EXPECT_EQ(printed_, "");
-  EXPECT_EQ(errors_, Dropped("other"));
+  EXPECT_EQ(errors_, "");
 }
 
-TEST_F(CommandLineTest, WordAfterAnOptionIsDropped) {
-  char cwd[4096];
-  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
-  ASSERT_TRUE(Parse({"/v", "src"}));
-  EXPECT_EQ(g_console.path, cwd);
-  EXPECT_EQ(errors_, Dropped("src"));
+TEST_F(CommandLineTest, WordAfterAnOptionIsAPath) {
+  ScopedTempDir dir;
+  MakeDirs(dir.Join("src"));
+  ASSERT_TRUE(Parse({"/v", dir.Join("src")}));
+  EXPECT_EQ(g_console.path, dir.Join("src"));
+  EXPECT_EQ(errors_, "");
+}
+
+TEST_F(CommandLineTest, SubdirsIsClearedWhenNoPathIsADirectory) {
+  ScopedTempDir dir;
+  WriteFile(dir.Join("a.c"), "int a;\n");
+  WriteFile(dir.Join("b.c"), "int b;\n");
+  ASSERT_TRUE(Parse({dir.Join("a.c"), "/s", dir.Join("b.c")}));
+  EXPECT_EQ(g_console.flags, 0u);
 }
 
 TEST_F(CommandLineTest, NoArgumentsOrAnEmptyOneProcessTheCurrentDirectory) {
@@ -218,6 +233,12 @@ TEST_F(CommandLineTest, AbsolutePathThatIsNoOptionWordIsThePath) {
   g_console = CConsole();
   EXPECT_FALSE(Parse({"/git/"}));
   EXPECT_EQ(g_console.path, "/git/");
+  // A later one is a path when it names something, and dropped otherwise.
+  g_console = CConsole();
+  ASSERT_TRUE(Parse({"/s", dir.path(), "/", "/x"}));
+  ASSERT_EQ(g_console.paths.size(), 2u);
+  EXPECT_EQ(g_console.paths[1].path, "/");
+  EXPECT_EQ(errors_, Dropped("/x"));
 #endif
 }
 
@@ -228,6 +249,23 @@ TEST_F(CommandLineTest, MissingPathPrintsHelpAndFails) {
   EXPECT_EQ(printed_.find("Syntax:"), printed_.rfind("Syntax:"));  // printed once
   EXPECT_EQ(g_console.flags, OPT_HELP);
   EXPECT_EQ(errors_, "quorrel: \"" + dir.Join("nothing-here") + "\" does not exist\n");
+}
+
+TEST_F(CommandLineTest, ParsingWritesNothingAndOpensNoRepository) {
+  // What the command line has to say waits for the run sequence, which
+  // opens a repository for /git in between: its usage error must still be
+  // the only output. Outside any repository, /git parses all the same.
+  ScopedTempDir dir;
+  const std::vector<const char*> argv = {"quorrel", "/x", "/git", "--bogus"};
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(g_console.ParseCommandLine(static_cast<int>(argv.size()), argv.data()));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(g_console.flags, OPT_GIT);
+  g_console = CConsole();
+  EXPECT_TRUE(Parse({dir.path(), "/git"}));
+  EXPECT_EQ(errors_, "");
 }
 
 TEST_F(CommandLineTest, ExcludeIsRepeatableAndItsFirstBadValueIsTheUsageError) {
@@ -333,9 +371,75 @@ TEST_F(CommandLineCaseTest, LongOptionsSeparatorAndDroppedWords) {
       {{"--display=verbose"}, true, OPT_DISPLAY, DISPLAY_VERBOSE, "", "", false},
       {{"--d=v"}, true, OPT_DISPLAY, DISPLAY_VERBOSE, "", "", false},
       {{"--display:VERB"}, true, OPT_DISPLAY, DISPLAY_VERBOSE, "", "", false},
-      {{"--display=n=v"}, true, OPT_DISPLAY, DISPLAY_NORMAL, "", "", false},
-      {{"--display="}, true, OPT_DISPLAY, DISPLAY_NORMAL, "", "", false},
-      {{"--verbose=normal"}, true, OPT_VERBOSE, DISPLAY_VERBOSE, "", "", false},
+      // A required value may be the next argument.
+      {{"--display", "verbose"}, true, OPT_DISPLAY, DISPLAY_VERBOSE, "", "", false},
+      {{"--d", "n", "src"}, true, OPT_DISPLAY, DISPLAY_NORMAL, "src", "", false},
+      {{"--format", "json", "src"}, true, OPT_FORMAT, DISPLAY_NORMAL, "src", "", false},
+      {{"--exclude", "*.c"}, true, OPT_EXCLUDE, DISPLAY_NORMAL, "", "", false},
+      // Unlike the "/" form, the long form refuses what it cannot use: an
+      // unknown display mode, a value on a flag, a missing value.
+      {{"--display=n=v"},
+       false,
+       0,
+       DISPLAY_NORMAL,
+       "",
+       "quorrel: unknown display mode \"n=v\" for --display; the modes are normal and "
+       "verbose\n",
+       false},
+      {{"--display=loud", "src"},
+       false,
+       0,
+       DISPLAY_NORMAL,
+       "src",
+       "quorrel: unknown display mode \"loud\" for --display; the modes are normal and "
+       "verbose\n",
+       false},
+      {{"--display="},
+       false,
+       0,
+       DISPLAY_NORMAL,
+       "",
+       "quorrel: unknown display mode \"\" for --display; the modes are normal and verbose\n",
+       false},
+      {{"--verbose=normal"},
+       false,
+       0,
+       DISPLAY_NORMAL,
+       "",
+       "quorrel: --verbose takes no value (\"--verbose=normal\"); quorrel --help lists the "
+       "options\n",
+       false},
+      {{"--subdirs=no"},
+       false,
+       0,
+       DISPLAY_NORMAL,
+       "",
+       "quorrel: --subdirs takes no value (\"--subdirs=no\"); quorrel --help lists the "
+       "options\n",
+       false},
+      {{"src", "--format"},
+       false,
+       0,
+       DISPLAY_NORMAL,
+       "src",
+       "quorrel: --format needs a value: text, json, csv or html\n",
+       false},
+      {{"--display"},
+       false,
+       0,
+       DISPLAY_NORMAL,
+       "",
+       "quorrel: --display needs a value: normal or verbose\n",
+       false},
+      {{"--format", "yaml"},
+       false,
+       OPT_FORMAT,
+       DISPLAY_NORMAL,
+       "",
+       "quorrel: unknown format \"yaml\"; the formats are text, json, csv and html\n",
+       false},
+      // --git takes a revision only after "=": the next word is a path.
+      {{"--git", "src"}, true, OPT_GIT, DISPLAY_NORMAL, "src", "", false},
       {{"--verbose", "--display=normal"},
        true,
        OPT_VERBOSE | OPT_DISPLAY,
@@ -399,15 +503,16 @@ TEST_F(CommandLineCaseTest, LongOptionsSeparatorAndDroppedWords) {
        "nothing",
        "quorrel: unknown option \"--bogus" + unknown,
        false},
-      // "--" ends the options: the argument after it is the path.
+      // "--" ends the options: every argument after it is a path.
       {{"--subdirs", "--", "-odd"}, true, OPT_SUBDIRS, DISPLAY_NORMAL, "-odd", "", false},
-      {{"--", "-odd", "/s", "--bogus"},
-       true,
+      {{"--", "-odd", "src", "a.c"}, true, 0, DISPLAY_NORMAL, "-odd", "", false},
+      {{"--", "-odd", "--bogus"},
+       false,
        0,
        DISPLAY_NORMAL,
        "-odd",
-       Dropped("/s") + Dropped("--bogus"),
-       false},
+       "quorrel: \"--bogus" + missing,
+       true},
       {{"/s", "--", "@/src"}, true, OPT_SUBDIRS, DISPLAY_NORMAL, "@/src", "", false},
       {{"--", "--version"},
        false,
@@ -416,34 +521,45 @@ TEST_F(CommandLineCaseTest, LongOptionsSeparatorAndDroppedWords) {
        "--version",
        "quorrel: \"--version" + missing,
        true},
-      {{"src", "--", "-odd"}, true, 0, DISPLAY_NORMAL, "src", Dropped("-odd"), false},
+      {{"src", "--", "-odd"}, true, 0, DISPLAY_NORMAL, "src", "", false},
       {{"--"}, true, 0, DISPLAY_NORMAL, "", "", false},
+      // A word after an option is a path too.
+      {{"/s", "src"}, true, OPT_SUBDIRS, DISPLAY_NORMAL, "src", "", false},
+      {{"/s", "@/src"}, true, OPT_SUBDIRS, DISPLAY_NORMAL, "@/src", "", false},
       // Every dropped word is named, in argument order; nothing else changes.
-      {{"/s", "src"}, true, OPT_SUBDIRS, DISPLAY_NORMAL, "", Dropped("src"), false},
-      {{"/s", "@/src"}, true, OPT_SUBDIRS, DISPLAY_NORMAL, "", Dropped("@/src"), false},
-      {{"src", "a.c", "-odd"},
+      {{"src", "a.c", "-odd"}, true, 0, DISPLAY_NORMAL, "src", Dropped("-odd"), false},
+      {{"src", "/subdirsx", "-", ""},
        true,
        0,
        DISPLAY_NORMAL,
        "src",
-       Dropped("a.c") + Dropped("-odd"),
-       false},
-      {{"src", "/subdirsx", "/", "-", ""},
-       true,
-       0,
-       DISPLAY_NORMAL,
-       "src",
-       Dropped("/subdirsx") + Dropped("/") + Dropped("-") + Dropped(""),
+       Dropped("/subdirsx") + Dropped("-"),
        false},
       {{"-"}, true, 0, DISPLAY_NORMAL, "", Dropped("-"), false},
       // A missing path is named after the dropped words, then the help.
       {{"nothing"}, false, 0, DISPLAY_NORMAL, "nothing", "quorrel: \"nothing" + missing, true},
-      {{"a", "b", "/s"},
+      {{"a", "-b", "/s"},
        false,
        OPT_SUBDIRS,
        DISPLAY_NORMAL,
        "a",
-       Dropped("b") + "quorrel: \"a" + missing,
+       Dropped("-b") + "quorrel: \"a" + missing,
+       true},
+      // A document names the first one missing, as its usage error.
+      {{"src", "gone", "/f:json", "lost"},
+       false,
+       OPT_FORMAT,
+       DISPLAY_NORMAL,
+       "src",
+       "quorrel: \"gone" + missing,
+       false},
+      // Each missing path is named, in order, then the help once.
+      {{"a", "src", "b"},
+       false,
+       0,
+       DISPLAY_NORMAL,
+       "a",
+       "quorrel: \"a" + missing + "quorrel: \"b" + missing,
        true},
   };
   for (const CommandLineCase& c : cases) {
@@ -461,7 +577,7 @@ TEST_F(CommandLineCaseTest, LongOptionsSeparatorAndDroppedWords) {
     EXPECT_EQ(g_console.versionRequested, c.version) << line;
     // A path that was read is joined to the directory; one that was not
     // looked at (after a usage error or --version) stays as given.
-    const bool read = !c.version && (c.ok || c.help);
+    const bool read = !c.version && (c.ok || c.help || c.err.find(missing) != std::string::npos);
     std::string path = Expand(c.path);
     if (read && c.path.rfind('@', 0) != 0)
       path = c.path.empty() ? here_ : here_ + SystemPath("/" + c.path);

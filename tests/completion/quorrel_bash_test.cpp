@@ -74,6 +74,16 @@ TEST_F(CompletionTest, OffersOptionsValuesAndDirectories) {
       {{"--format", "="}, "csv\nhtml\njson\ntext\ncompopt:\n"},
       {{"--f", "=", "j"}, "json\ncompopt:\n"},
       {{"--exclude", "="}, "compopt:\n"},
+      // After "@", the files and directories that could hold patterns.
+      {{"--exclude", "=", "@s"}, "@s.c\n@src/\n@sub/\ncompopt:\n"},
+      {{"--exclude", "=", "@sr"}, "@src/\ncompopt: -o nospace\n"},
+      // A required value may be the next argument; --git's may not.
+      {{"--format", "j"}, "json\ncompopt:\n"},
+      {{"--d", ""}, "normal\nverbose\ncompopt:\n"},
+      {{"--exclude", "@sr"}, "@src/\ncompopt: -o nospace\n"},
+      {{"--git", "s"}, "src\nsub\ncompopt: -o filenames\n"},
+      // Without a program that lists languages, --type has nothing to offer.
+      {{"--type", "="}, "compopt:\n"},
       // Directories only for the path, also one that begins with "-" after --.
       {{"s"}, "src\nsub\ncompopt: -o filenames\n"},
       {{"--subdirs", "--", "-o"}, "-odd\ncompopt: -o filenames\n"},

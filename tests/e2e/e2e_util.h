@@ -23,6 +23,20 @@ inline const std::string kSyntax =
     "  /verbose     Enables extended display mode\n"
     "\n";
 
+// What "--help" writes after the syntax text: the options of our own.
+inline const std::string kOptionsOfOurOwn =
+    "More options (each one also in a long form, as --subdirs or --display=verbose;\n"
+    "a long form takes its value after \"=\" or as the next argument). Several paths\n"
+    "are counted as one run.\n"
+    "\n"
+    "  --format=FORMAT    /format:FORMAT    Text, a JSON or CSV document, or HTML\n"
+    "  --languages        /languages        Adds a table of the languages\n"
+    "  --exclude=PATTERN  /exclude:PATTERN  Leaves out what a pattern matches\n"
+    "  --git[=REVISION]   /git[:REVISION]   Counts git's index, a revision, or A..B\n"
+    "  --version                            Writes the version and ends\n"
+    "  --                                   Ends the options; paths follow\n"
+    "\n";
+
 // The exit status of a run whose path does not exist: -1, which reaches a
 // Windows caller whole and a POSIX one as 255.
 #if defined(_WIN32)

@@ -286,6 +286,29 @@ TEST(FormatEndToEnd, SchemaTakesRealDocumentsAndRefusesBrokenOnes) {
   }
 }
 
+// A run of several relative paths: every path begins with the one typed,
+// and the schema takes "paths" (and only a list of two or more).
+TEST(FormatEndToEnd, SchemaTakesADocumentOfSeveralPaths) {
+  ScopedTempDir dir;
+  WriteFile(dir.Join("a/x.c"), "x;\n");
+  WriteFile(dir.Join("b/deep/y.c"), "y;\n");
+  const std::string json = dir.Join("out.json");
+  RunResult r = RunQuorrel({"a", "b", "/s", "/f:json", "--", "b"}, InDirectory(dir.path()));
+  ASSERT_EQ(r.status, 0) << r.err;
+  WriteFile(json, r.out);
+  const std::string script = kSchemaCheck.substr(0, kSchemaCheck.find("first = ")) + R"(
+assert [d['path'] for d in doc['directories']] == ['a', 'b', 'b/deep'], doc['directories']
+assert len(doc['paths']) == 3 and doc['path'] == doc['paths'][0]
+assert refused(lambda d: d.update(paths=[d['path']]))
+assert refused(lambda d: d.update(git={'commit': 'abc'}))
+print('ok')
+)";
+  RunResult check =
+      RunPython(script, {std::string(QUORREL_SOURCE_DIR) + "/man/quorrel.schema.json", json});
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(check.out, "ok\n");
+}
+
 // An entry whose path does not fit, a file or a sub-directory, is an error
 // of the directory that lists it.
 TEST(FormatEndToEnd, PathsThatDoNotFitAreErrorsOfTheirDirectory) {
@@ -327,13 +350,15 @@ for d in doc['directories']:
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 4) << r.err;
 }
 
-TEST(FormatEndToEnd, ClosedOrFullOutputsEndQuietly) {
+// A closed pipe ends the run quietly; a full disk loses the document, which
+// must not pass for a success.
+TEST(FormatEndToEnd, ClosedOutputsEndQuietlyAndFullOnesFail) {
   ScopedTempDir dir;
   for (int i = 0; i < 3000; ++i) WriteFile(dir.Join("f" + std::to_string(i) + ".c"), "a;\n");
   for (const char* format : {"/f:json", "/f:csv", "/f:html"}) {
     RunResult full = RunQuorrel({dir.path(), format}, StdoutTo("/dev/full"));
-    EXPECT_EQ(full.status, 0);
-    EXPECT_EQ(full.err, "");
+    EXPECT_EQ(full.status, kUsageErrorStatus);
+    EXPECT_EQ(full.err, "quorrel: standard output: No space left on device\n");
     RunResult pipe = RunProgram("bash", {"-c",
                                          std::string("'") + QUORREL_BINARY +
                                              "' \"$0\" \"$1\" | head -c 1 >/dev/null;"
@@ -370,13 +395,26 @@ sys.stdout.write(repr(seen) + ' ' + str(os.waitstatus_to_exitcode(status)))
 )";
   RunResult r = RunPython(script, {QUORREL_BINARY, dir.path(), json});
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string line = "quorrel: 1 directories, 0 files, 0 bytes";
+  const std::string line = "quorrel: 1 directory, 0 files, 0 bytes";
   const std::string erase = "\\r" + std::string(line.size(), ' ') + "\\r";
   EXPECT_EQ(r.out.substr(0, line.size() + 4), "b'\\r" + line) << r.out;
   EXPECT_EQ(r.out.substr(r.out.size() - erase.size() - 3), erase + "' 0") << r.out;
   RunResult plain = RunQuorrel({dir.path(), "/s", "/f:json"});
   EXPECT_EQ(plain.err, "");
   EXPECT_EQ(ReadWholeFile(json), plain.out);
+
+  // On a terminal 24 columns wide the line takes 23 of them: a line that
+  // wrapped could not be erased.
+  const std::string narrow =
+      script.substr(0, script.find("    out = ")) +
+      "    import fcntl, struct, termios\n"
+      "    fcntl.ioctl(2, termios.TIOCSWINSZ, struct.pack('HHHH', 10, 24, 0, "
+      "0))\n" +
+      script.substr(script.find("    out = "));
+  RunResult cut = RunPython(narrow, {QUORREL_BINARY, dir.path(), json});
+  ASSERT_EQ(cut.status, 0) << cut.err;
+  const std::string shortLine = line.substr(0, 23);
+  EXPECT_EQ(cut.out, "b'\\r" + shortLine + "\\r" + std::string(23, ' ') + "\\r' 0");
 }
 
 #endif

@@ -55,9 +55,10 @@ TEST(OptionsEndToEnd, LongFormsRunAsTheSlashForms) {
   EXPECT_EQ(dashes.out, slash.out);
   EXPECT_NE(dashes.out.find("Header files not parsed.\n"), std::string::npos);
 
+  // The long form of help goes on to the options of our own.
   RunResult help = RunQuorrel({"--h", "--verbose", "--subdirs"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out, kBanner + kSyntax);
+  EXPECT_EQ(help.out, kBanner + kSyntax + kOptionsOfOurOwn);
   EXPECT_EQ(help.err, "");
 }
 
@@ -66,28 +67,28 @@ TEST(OptionsEndToEnd, DroppedWordsAreNamedAndChangeNothingElse) {
   WriteFile(dir.Join("a.c"), "a;\n");
   WriteFile(dir.Join("src/b.c"), "b;\nb;\n");
   RunResult plain = RunQuorrel({dir.path()});
-  RunResult extra = RunQuorrel({dir.path(), "extra", "/subdirsx", "-"});
+  RunResult extra = RunQuorrel({dir.path(), "-extra", "/subdirsx", "-"});
   EXPECT_EQ(extra.status, 0);
   EXPECT_EQ(extra.out, plain.out);
-  EXPECT_EQ(extra.err, Dropped("extra") + Dropped("/subdirsx") + Dropped("-"));
+  EXPECT_EQ(extra.err, Dropped("-extra") + Dropped("/subdirsx") + Dropped("-"));
 
-  // A path after an option is dropped, absolute or not: the working
-  // directory is counted, as the run has always done, and the line says why.
-  RunResult current = RunQuorrel({"/s"}, InDirectory(dir.path()));
+  // A path after an option is a path, absolute or not: what was typed is
+  // counted, as a run of that path as its first argument counts it.
+  RunResult first = RunQuorrel({dir.Join("src"), "/s"});
   for (const std::string& late : {std::string("src"), dir.Join("src")}) {
     RunResult r = RunQuorrel({"/s", late}, InDirectory(dir.path()));
     EXPECT_EQ(r.status, 0) << late;
-    EXPECT_EQ(r.out, current.out) << late;
-    EXPECT_EQ(r.err, Dropped(late)) << late;
+    EXPECT_EQ(r.out, first.out) << late;
+    EXPECT_EQ(r.err, "") << late;
   }
 }
 
 TEST(OptionsEndToEnd, MissingPathIsNamedAfterTheDroppedWords) {
   ScopedTempDir dir;
-  RunResult r = RunQuorrel({"no-such-dir", "/s", "other"}, InDirectory(dir.path()));
+  RunResult r = RunQuorrel({"no-such-dir", "/s", "-other"}, InDirectory(dir.path()));
   EXPECT_EQ(r.status, kMissingPathStatus);
   EXPECT_EQ(r.out, kBanner + kSyntax);
-  EXPECT_EQ(r.err, Dropped("other") + "quorrel: \"no-such-dir\" does not exist\n");
+  EXPECT_EQ(r.err, Dropped("-other") + "quorrel: \"no-such-dir\" does not exist\n");
 }
 
 }  // namespace

@@ -283,11 +283,14 @@ TEST(WalkEndToEnd, StrangeNamesAndSpecialFiles) {
 // bits to lock a file with; its own tests of the standard streams and of a
 // locked file stand in for these two.
 #if !defined(_WIN32)
-TEST(WalkEndToEnd, BrokenOutputsDoNotStopTheRun) {
+// A reader that has gone ends the run quietly; an output that cannot be
+// written ends it with its error, not with a success.
+TEST(WalkEndToEnd, BrokenOutputsEndTheRun) {
   ScopedTempDir dir;
   WriteFile(dir.Join("a.c"), "a;\n");
   RunResult full = RunQuorrel({dir.path()}, StdoutTo("/dev/full"));
-  EXPECT_EQ(full.status, 0);
+  EXPECT_EQ(full.status, kUsageErrorStatus);
+  EXPECT_EQ(full.err, "quorrel: standard output: No space left on device\n");
   RunResult pipe = RunProgram("bash", {"-c",
                                        std::string("'") + QUORREL_BINARY +
                                            "' \"$0\" /s | head -c 1 >/dev/null;"
@@ -296,7 +299,8 @@ TEST(WalkEndToEnd, BrokenOutputsDoNotStopTheRun) {
   EXPECT_EQ(pipe.out, "0\n");
   RunResult closed = RunProgram(
       "bash", {"-c", std::string("'") + QUORREL_BINARY + "' \"$0\" >&-; echo $?", dir.path()});
-  EXPECT_EQ(closed.out, "0\n");
+  EXPECT_EQ(closed.out, "255\n");
+  EXPECT_EQ(closed.err, "quorrel: standard output: Bad file descriptor\n");
 }
 
 // Permission bits stop no read for root, so these runs drop to an ordinary

@@ -1,5 +1,6 @@
 // Tests of the standard streams: whole writes, also to a non-blocking pipe,
-// and a closed pipe that must not end the process.
+// and failed writes, a closed pipe among them, that must not end the process
+// but be told apart.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -127,34 +128,57 @@ TEST(WriteStderr, WritesToTheErrorStream) {
   EXPECT_EQ(err, "\nx.c: Permission denied\n");
 }
 
-TEST(WriteStdout, AClosedPipeDoesNotEndTheRun) {
+TEST(WriteStdout, AClosedPipeFailsQuietlyAndSaysSo) {
   int status = 0;
   RunWithPipe(
       STDOUT_FILENO, PipeReader{.closed = true},
       [] {
         platform::InitStandardStreams();
         std::string text = BigText();
-        platform::WriteStdout(text.data(), text.size());
-        platform::WriteStdout(".", 1);
-        _exit(42);  // reached: the writes failed quietly
+        const int code = platform::WriteStdout(text.data(), text.size());
+        const int again = platform::WriteStdout(".", 1);
+        // Reached, not ended by a signal: the caller decides what follows.
+        _exit(platform::IsClosedOutput(code) && platform::IsClosedOutput(again) ? 42 : 1);
       },
       &status);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 42);
 }
 
-TEST(WriteStdout, AClosedDescriptorIsIgnored) {
+TEST(WriteStdout, AClosedDescriptorOrAFullDiskIsAFailureOfItsOwn) {
   int status = 0;
   RunWithPipe(
       STDOUT_FILENO, PipeReader{},
       [] {
         close(STDOUT_FILENO);
-        platform::WriteStdout("lost", 4);
-        _exit(42);
+        const int code = platform::WriteStdout("lost", 4);
+        _exit(code == EBADF && !platform::IsClosedOutput(code) ? 42 : 1);
       },
       &status);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 42);
+
+  const int full = open("/dev/full", O_WRONLY);
+  if (full < 0) GTEST_SKIP() << "no /dev/full";
+  const int saved = dup(STDOUT_FILENO);
+  dup2(full, STDOUT_FILENO);
+  close(full);
+  const int code = platform::WriteStdout("lost", 4);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  EXPECT_EQ(code, ENOSPC);
+  EXPECT_FALSE(platform::IsClosedOutput(code));
+  EXPECT_EQ(platform::WriteStdout("", 0), 0);  // nothing to write cannot fail
+}
+
+TEST(WriteStdout, ReturnsZeroOnceEveryByteIsWritten) {
+  int status = 0;
+  std::string out = RunWithPipe(
+      STDOUT_FILENO, PipeReader{}, [] { _exit(platform::WriteStdout("all\n", 4) == 0 ? 42 : 1); },
+      &status);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 42);
+  EXPECT_EQ(out, "all\n");
 }
 
 TEST(CharToOemBuffA, LeavesTheTextAsItIs) {

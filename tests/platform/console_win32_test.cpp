@@ -10,6 +10,15 @@
 #include "platform/platform.h"
 #include "test_util.h"
 
+// After platform.h, whose names its macros would hide.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
 namespace {
 
 TEST(CharToOemBuffA, ConvertsAnsiToOemInPlace) {
@@ -57,13 +66,30 @@ TEST(WriteStdout, SendsLineFeedsAsCrLf) {
   EXPECT_EQ(ReadWholeFile(err), "\r\nx.c: Permission denied\r\n");
 }
 
-TEST(WriteStdout, AClosedStreamIsIgnored) {
+TEST(WriteStdout, APipeWhoseReaderHasGoneIsAClosedOutput) {
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  ASSERT_TRUE(CreatePipe(&read, &write, nullptr, 0));
+  CloseHandle(read);
+  const int pipe = _open_osfhandle(reinterpret_cast<intptr_t>(write), _O_WRONLY);
+  ASSERT_GE(pipe, 0);
   const int saved = _dup(1);
-  _close(1);
-  platform::WriteStdout("lost", 4);
+  _dup2(pipe, 1);
+  _close(pipe);
+  const int code = platform::WriteStdout("lost", 4);
   _dup2(saved, 1);
   _close(saved);
-  SUCCEED();  // reached: the write failed quietly
+  EXPECT_TRUE(platform::IsClosedOutput(code)) << code;
+}
+
+TEST(WriteStdout, AClosedStreamIsAFailureOfItsOwn) {
+  const int saved = _dup(1);
+  _close(1);
+  const int code = platform::WriteStdout("lost", 4);
+  _dup2(saved, 1);
+  _close(saved);
+  EXPECT_NE(code, 0);
+  EXPECT_FALSE(platform::IsClosedOutput(code));
 }
 
 }  // namespace

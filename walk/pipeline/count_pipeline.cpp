@@ -52,7 +52,7 @@ unsigned CountingThreadCount() {
 CCountPipeline::CCountPipeline(unsigned threads, std::function<void(CFileJob&)> consume,
                                CSource& source)
     : consume_(std::move(consume)),
-      source_(source),
+      source_(&source),
       ringSize_(threads > 1 ? kStepsPerThread * threads : 1),
       threaded_(threads > 1),
       ring_(std::make_unique<Step[]>(ringSize_)) {
@@ -96,6 +96,7 @@ void CCountPipeline::Count(std::string path, std::string name, const CEntryKey& 
   step.job.path = std::move(path);
   step.job.name = std::move(name);
   step.job.key = key;
+  step.job.source = source_;
   step.job.language = language;
   step.fileNumber.store(queued_, std::memory_order_release);
   fileStepsEnd_ = queued_ + 1;
@@ -242,7 +243,7 @@ void CCountPipeline::CountJob(CFileJob& job) {
 // end; otherwise the job tells why.
 bool CCountPipeline::ReadFile(CFileJob& job) {
   std::unique_ptr<CByteStream> stream =
-      source_.OpenFile(job.path, job.key, &job.error, &job.absent);
+      job.source->OpenFile(job.path, job.key, &job.error, &job.absent);
   if (!stream) return false;
   if (CountStream(*stream, job.stats)) return true;
   job.error = stream->LastError();

@@ -24,6 +24,7 @@ struct CFileJob {
   std::string path;                         // what is opened, and named in an error message
   std::string name;                         // what its statistics block is headed with
   CEntryKey key;                            // what the source finds it by, besides the path
+  CSource* source = nullptr;                // where it is read from
   SourceLanguage language = LANGUAGE_NONE;  // what its extension makes it
   CLineStats stats;
   CReadError error;  // why counting failed
@@ -72,7 +73,7 @@ class CCountPipeline {
   // on the calling thread. An error raised by counting or by `consume`, on
   // any thread, stops the pipeline and is raised again on the walk's thread
   // by the next Count, Then or Drain (Publish may raise it directly, as it
-  // consumes too). Files are read from `source`.
+  // consumes too). Files are read from `source` until ReadFrom says otherwise.
   CCountPipeline(unsigned threads, std::function<void(CFileJob&)> consume,
                  CSource& source = FileSystemSource());
   // Waits until everything queued has been consumed.
@@ -80,6 +81,8 @@ class CCountPipeline {
   CCountPipeline(const CCountPipeline&) = delete;
   CCountPipeline& operator=(const CCountPipeline&) = delete;
 
+  // Makes `source` the one that files queued from now on are read from.
+  void ReadFrom(CSource& source) { source_ = &source; }
   // Queues the counting of a file.
   void Count(std::string path, std::string name, const CEntryKey& key = {},
              SourceLanguage language = LANGUAGE_NONE);
@@ -133,7 +136,7 @@ class CCountPipeline {
   void RethrowFailure();
 
   std::function<void(CFileJob&)> consume_;
-  CSource& source_;
+  CSource* source_;  // of the files queued next
   std::size_t ringSize_;
   bool threaded_;
   std::unique_ptr<Step[]> ring_;

@@ -37,7 +37,7 @@ void CCsvReporter::RunStarted(const std::string& /*path*/) {
 
 void CCsvReporter::FileCounted(const std::string& path, const std::string& /*name*/,
                                SourceLanguage language, const CLineStats& stats) {
-  out_.Append(QuoteCsvField(MakeDocumentName(path).text));
+  out_.Append(QuoteCsvField(MakeDocumentName(DocumentPath(path, root_)).text));
   std::string row = std::string(",") + kLanguageNames[language];
   for (const CStatField& field : kStatFields) row += "," + std::to_string(field.value(stats));
   out_.Append(row + kRecordEnd);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "walk/report/document_name.h"
 #include "walk/report/output_buffer.h"
 #include "walk/report/reporter.h"
 
@@ -12,6 +13,9 @@
 class CCsvReporter : public CReporter {
  public:
   void RunStarted(const std::string& path) override;
+  void PathStarted(const std::string& path, const std::string& typed) override {
+    root_ = {path, typed};
+  }
   void DirectoryStarted(const std::string& /*path*/) override {}
   void FileCounted(const std::string& path, const std::string& name, SourceLanguage language,
                    const CLineStats& stats) override;
@@ -21,6 +25,7 @@ class CCsvReporter : public CReporter {
 
  private:
   COutputBuffer out_;
+  CDocumentRoot root_;  // of the path being walked
 };
 
 // Returns `field` as one CSV field: quoted, with its quotes doubled, when it

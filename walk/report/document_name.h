@@ -14,3 +14,14 @@ struct CDocumentName {
 
 // Converts the name or path `bytes` for a document.
 CDocumentName MakeDocumentName(const std::string& bytes);
+
+// The path at which the documents' paths of one walked path begin.
+struct CDocumentRoot {
+  std::string path;   // as processed: what the walk's paths begin with
+  std::string typed;  // as given on the command line; "" stands for "."
+};
+
+// Returns `path`, which the walk of `root` reached, beginning with the path
+// as typed instead of the path as processed: documents of two checkouts
+// compare line by line. A path outside `root` is returned as it is.
+std::string DocumentPath(const std::string& path, const CDocumentRoot& root);

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "walk/report/file_error.h"
 #include "walk/report/html_sections.h"
+#include "walk/report/output_buffer.h"
 
 namespace {
 
@@ -32,5 +33,7 @@ void CHtmlReporter::RunFinished(const CRunTotals& totals) {
       path_, info_,
       {SummarySection(totals, tree_.failedFiles()), LanguagesSection(totals), TreemapSection(tree_),
        LargestDirectoriesSection(tree_, kLargestCount), LargestFilesSection(tree_)});
-  platform::WriteStdout(page.data(), page.size());
+  COutputBuffer out;
+  out.Append(page);
+  out.Flush();
 }

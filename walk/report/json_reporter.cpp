@@ -45,7 +45,8 @@ struct CJsonReporter::CDocument {
   }
 };
 
-CJsonReporter::CJsonReporter() : document_(std::make_unique<CDocument>()) {}
+CJsonReporter::CJsonReporter(CRunInfo info)
+    : info_(std::move(info)), document_(std::make_unique<CDocument>()) {}
 CJsonReporter::~CJsonReporter() = default;
 
 void CJsonReporter::RunStarted(const std::string& path) {
@@ -53,14 +54,31 @@ void CJsonReporter::RunStarted(const std::string& path) {
   d.writer.StartObject();
   d.Member("version", QUORREL_VERSION_TEXT);
   d.Path(path);
+  if (info_.paths.size() > 1) {
+    d.Key("paths");
+    d.writer.StartArray();
+    for (const std::string& each : info_.paths) d.String(MakeDocumentName(each).text);
+    d.writer.EndArray();
+  }
+  if (!info_.gitRevision.empty()) {
+    d.Key("git");
+    d.writer.StartObject();
+    d.Member("revision", MakeDocumentName(info_.gitRevision).text);
+    if (!info_.gitCommit.empty()) d.Member("commit", info_.gitCommit);
+    d.writer.EndObject();
+  }
   d.Key("directories");
   d.writer.StartArray();
+}
+
+void CJsonReporter::PathStarted(const std::string& path, const std::string& typed) {
+  root_ = {path, typed};
 }
 
 void CJsonReporter::DirectoryStarted(const std::string& path) {
   CDocument& d = *document_;
   d.writer.StartObject();
-  d.Path(path);
+  d.Path(DocumentPath(path, root_));
   d.Key("files");
   d.writer.StartArray();
 }
@@ -71,7 +89,7 @@ void CJsonReporter::FileCounted(const std::string& path, const std::string& name
   const CDocumentName shownName = MakeDocumentName(name);
   d.writer.StartObject();
   d.Member("name", shownName.text);
-  d.Path(path, shownName.replaced);
+  d.Path(DocumentPath(path, root_), shownName.replaced);
   d.Member("language", kLanguageNames[language]);
   d.Stats(stats);
   d.writer.EndObject();
@@ -79,7 +97,7 @@ void CJsonReporter::FileCounted(const std::string& path, const std::string& name
 
 void CJsonReporter::FileFailed(const std::string& path, const std::string& message) {
   PrintFileError(path, message);
-  errors_.push_back({path, message});
+  errors_.push_back({DocumentPath(path, root_), message});
 }
 
 void CJsonReporter::DirectoryFinished(const CLineStats& totals) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "walk/report/document_name.h"
 #include "walk/report/reporter.h"
 
 // Writes the document of man/quorrel.schema.json: the run's version and
@@ -14,10 +15,22 @@
 // error, as in text.
 class CJsonReporter : public CReporter {
  public:
-  CJsonReporter();
+  // What the document says of the run beyond the walk's events.
+  struct CRunInfo {
+    // Every path of the command line as processed, written as "paths" when
+    // there are several.
+    std::vector<std::string> paths;
+    // With /git:REVISION: the revision as given, and the commit it names
+    // ("" when it names a tree of no commit).
+    std::string gitRevision;
+    std::string gitCommit;
+  };
+
+  explicit CJsonReporter(CRunInfo info = {});
   ~CJsonReporter() override;
 
   void RunStarted(const std::string& path) override;
+  void PathStarted(const std::string& path, const std::string& typed) override;
   void DirectoryStarted(const std::string& path) override;
   void FileCounted(const std::string& path, const std::string& name, SourceLanguage language,
                    const CLineStats& stats) override;
@@ -32,7 +45,9 @@ class CJsonReporter : public CReporter {
     std::string message;
   };
 
+  CRunInfo info_;
   std::unique_ptr<CDocument> document_;
+  CDocumentRoot root_;  // of the path being walked
   // The current directory's errors: its object lists them after its files.
   std::vector<CError> errors_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "util/output_error.h"
 
 // Collects bytes and writes them to standard output once a piece is full,
 // and on Flush. Meets the output stream concept of RapidJSON's Writer.
@@ -14,7 +15,14 @@ class COutputBuffer {
   using Ch = char;
 
   COutputBuffer() { buffer_.reserve(kPieceSize); }
-  ~COutputBuffer() { Flush(); }
+  // Writes what is left; a run that ends on an error keeps what it wrote,
+  // and one that ends because the output failed has nothing left.
+  ~COutputBuffer() {
+    try {
+      Flush();
+    } catch (const COutputError&) {
+    }
+  }
   COutputBuffer(const COutputBuffer&) = delete;
   COutputBuffer& operator=(const COutputBuffer&) = delete;
 
@@ -26,11 +34,13 @@ class COutputBuffer {
     buffer_ += text;
     if (buffer_.size() >= kPieceSize) Flush();
   }
-  // Writes what has been collected.
+  // Writes what has been collected; raises COutputError when standard
+  // output takes no more.
   void Flush() {
     if (buffer_.empty()) return;
-    platform::WriteStdout(buffer_.data(), buffer_.size());
+    const int code = platform::WriteStdout(buffer_.data(), buffer_.size());
     buffer_.clear();
+    if (code != 0) throw COutputError(code, platform::IsClosedOutput(code));
   }
 
  private:

@@ -43,14 +43,26 @@ void CProgressReporter::RunFinished(const CRunTotals& totals) {
   inner_.RunFinished(totals);
 }
 
+std::string FormatProgressLine(std::int64_t directories, std::int64_t files, std::int64_t bytes,
+                               int width) {
+  std::string line = StringFormat("quorrel: %" PRId64 " %s, %" PRId64 " %s, %s", directories,
+                                  directories == 1 ? "directory" : "directories", files,
+                                  files == 1 ? "file" : "files", FormatSize(bytes).c_str());
+  // The last column is left free: a terminal may wrap a line that fills it.
+  // Without a width, what most terminals have.
+  const std::size_t columns = static_cast<std::size_t>(width > 1 ? width - 1 : 79);
+  if (line.size() > columns) line.resize(columns);
+  return line;
+}
+
 // The first event draws the line at once, so a person sees the run start.
 void CProgressReporter::Tick() {
   const auto now = std::chrono::steady_clock::now();
   if (drawn_ && now - lastDrawn_ < kRedrawInterval) return;
   drawn_ = true;
   lastDrawn_ = now;
-  const std::string line = StringFormat("quorrel: %" PRId64 " directories, %" PRId64 " files, %s",
-                                        directories_, files_, FormatSize(bytes_).c_str());
+  const std::string line =
+      FormatProgressLine(directories_, files_, bytes_, platform::StderrTerminalWidth());
   // The new line covers the old one, and blanks what is left of it.
   std::string text = "\r" + line;
   if (line.size() < shown_) text += std::string(shown_ - line.size(), ' ');

@@ -15,15 +15,21 @@ struct CRunTotals {
 };
 
 // Receives the events of one run, one at a time and in walk order: a run
-// started, then for each directory (or the one file) with a heading: the
-// directory started, its files counted or failed, the directory finished;
-// then the run finished.
+// started, then for each path walked the path started, and for each
+// directory (or the one file) with a heading below it: the directory
+// started, its files counted or failed, the directory finished; then the
+// run finished.
 class CReporter {
  public:
   virtual ~CReporter() = default;
 
-  // Starts the run over `path`, the file or directory as processed.
+  // Starts the run over `path`, the file or directory as processed (the
+  // first of them, where several are walked).
   virtual void RunStarted(const std::string& path) = 0;
+  // Starts the walk of one path: `path` as processed, which the paths of the
+  // events up to the next one begin with, and `typed`, as given on the
+  // command line ("" where none was).
+  virtual void PathStarted(const std::string& /*path*/, const std::string& /*typed*/) {}
   // Starts the directory headed `path` (for a file path: that file).
   virtual void DirectoryStarted(const std::string& path) = 0;
   // Takes one counted file: opened as `path`, listed as `name`.

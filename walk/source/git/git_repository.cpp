@@ -20,6 +20,22 @@ CGitRepository::~CGitRepository() {
 
 namespace {
 
+// Returns the directory that git's safe.directory names for the repository
+// found from `start`: the top of its working tree, or a bare repository
+// itself; `start` when libgit2 cannot tell.
+std::string SafeDirectoryFor(const std::string& start) {
+  git_buf found = GIT_BUF_INIT;
+  if (git_repository_discover(&found, start.c_str(), 0, nullptr) != 0) return start;
+  std::string directory = found.ptr;
+  git_buf_dispose(&found);
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  const std::string dotGit = "/.git";
+  if (directory.size() > dotGit.size() &&
+      directory.compare(directory.size() - dotGit.size(), dotGit.size(), dotGit) == 0)
+    directory.resize(directory.size() - dotGit.size());
+  return directory;
+}
+
 // Returns `path` with links and dot components resolved, or "" when it
 // cannot be had.
 std::string CanonicalPath(const std::string& path) {
@@ -43,8 +59,11 @@ bool CGitRepository::Open(const std::string& path, std::string* error) {
   const git_error* last = git_error_last();
   if (result == GIT_EOWNER ||
       (result == GIT_ENOTFOUND && last != nullptr && last->klass == GIT_ERROR_CONFIG)) {
+    const std::string why = GitErrorText();
     *error = "/git: the repository holding \"" + path +
-             "\" is not owned by current user, and libgit2 refuses it (" + GitErrorText() + ")";
+             "\" is not owned by current user, and libgit2 refuses it (" + why +
+             "); \"git config --global --add safe.directory " + SafeDirectoryFor(start) +
+             "\" allows it";
     return false;
   }
   if (result == GIT_ENOTFOUND) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "walk/source/change_source.h"
+#include "walk/source/git/open_git_source.h"
 #include "walk/source/source.h"
 
 // Returns the source of the files that the index of the repository holding
@@ -12,9 +13,10 @@
 std::unique_ptr<CSource> OpenGitIndexSource(const std::string& path, std::string* error);
 
 // Returns the source of the tree that `revision` names in the repository
-// holding `path`, or null with a usage error in `*error`.
+// holding `path`, with what it names in `*found`, or null with a usage error
+// in `*error`.
 std::unique_ptr<CSource> OpenGitTreeSource(const std::string& path, const std::string& revision,
-                                           std::string* error);
+                                           std::string* error, CGitRevision* found);
 
 // Returns the two trees of `range` ("A..B", "A...B") in the repository
 // holding `path`, or null with a usage error in `*error`.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "walk/source/git/git_listing.h"
@@ -124,15 +125,69 @@ bool WalkedAs(const git_tree_entry* entry, bool* isDirectory, CEntryKey* key) {
 
 constexpr const char* kBadName = "invalid name in the git tree, not followed";
 
+// Returns the position of the ":" that ends the revision of a "REV:PATH"
+// (the first one outside the braces of "^{...}" and "@{...}"), or npos.
+std::size_t TreePathColon(const std::string& revision) {
+  int depth = 0;
+  for (std::size_t i = 0; i < revision.size(); ++i) {
+    if (revision[i] == '{') ++depth;
+    if (revision[i] == '}' && depth > 0) --depth;
+    if (revision[i] == ':' && depth == 0) return i;
+  }
+  return std::string::npos;
+}
+
+// Returns the hex id of the commit that `object` is or stands for, or "".
+std::string CommitOf(git_object* object) {
+  git_object* commit = nullptr;
+  if (git_object_peel(&commit, object, GIT_OBJECT_COMMIT) != 0) return "";
+  char hex[72];  // the 40 digits of SHA-1 or the 64 of SHA-256, and a NUL
+  git_oid_tostr(hex, sizeof hex, git_object_id(commit));
+  git_object_free(commit);
+  return hex;
+}
+
+// Tells what `revision`, which names `target`, names: its commit, and for
+// "REV:PATH" the commit of REV and the PATH.
+CGitRevision DescribeRevision(git_repository* repository, git_object* target,
+                              const std::string& revision) {
+  CGitRevision found;
+  const std::size_t colon = TreePathColon(revision);
+  if (colon == std::string::npos) {
+    found.commit = CommitOf(target);
+    return found;
+  }
+  // ":PATH" alone names the index, where no commit stands behind the tree.
+  std::string treePath = revision.substr(colon + 1);
+  while (!treePath.empty() && treePath.back() == '/') treePath.pop_back();
+  while (treePath.rfind("./", 0) == 0) treePath.erase(0, 2);
+  found.treePath = treePath;
+  git_object* base = nullptr;
+  if (colon > 0 && git_revparse_single(&base, repository, revision.substr(0, colon).c_str()) == 0) {
+    found.commit = CommitOf(base);
+    git_object_free(base);
+  }
+  return found;
+}
+
 class CGitTreeSource : public CSource {
  public:
-  bool Open(const std::string& path, const std::string& revision, std::string* error) {
+  bool Open(const std::string& path, const std::string& revision, std::string* error,
+            CGitRevision* named) {
     if (!repository_.Open(path, error)) return false;
     git_repository* repository = repository_.get();
     git_object* target = nullptr;
     if (git_revparse_single(&target, repository, revision.c_str()) != 0) {
       *error = "unknown revision \"" + revision + "\" for /git:REVISION: " + GitErrorText();
       return false;
+    }
+    *named = DescribeRevision(repository, target, revision);
+    if (!named->treePath.empty() && !repository_.relativePath().empty()) {
+      const std::string& relative = repository_.relativePath();
+      std::string up;
+      for (std::size_t at = 0; at != std::string::npos; at = relative.find('/', at + 1))
+        up += "../";
+      named->treePath = up + named->treePath + "/" + relative;
     }
     git_object* tree = nullptr;
     const bool isBlob = git_object_type(target) == GIT_OBJECT_BLOB;
@@ -260,8 +315,8 @@ class CGitTreeSource : public CSource {
 }  // namespace
 
 std::unique_ptr<CSource> OpenGitTreeSource(const std::string& path, const std::string& revision,
-                                           std::string* error) {
+                                           std::string* error, CGitRevision* found) {
   auto source = std::make_unique<CGitTreeSource>();
-  if (!source->Open(path, revision, error)) return nullptr;
+  if (!source->Open(path, revision, error, found)) return nullptr;
   return source;
 }

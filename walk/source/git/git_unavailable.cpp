@@ -2,7 +2,7 @@
 #include "walk/source/git/open_git_source.h"
 
 bool OpenGitSource(const std::string&, const std::string&, std::unique_ptr<CSource>*,
-                   std::string* error) {
+                   std::string* error, CGitRevision*) {
   *error = "/git is not available: this quorrel was built without libgit2";
   return false;
 }

@@ -8,13 +8,28 @@
 #include "walk/source/change_source.h"
 #include "walk/source/source.h"
 
+// What the revision of /git:REVISION named.
+struct CGitRevision {
+  // The commit's object id in hex; "" when the revision names a tree that
+  // no commit of it stands for (a tree's own id).
+  std::string commit;
+  // For a "REV:PATH" revision, whose tree lies at PATH in the repository:
+  // the way from the walked path to where the walked tree lies, "../" for
+  // each component of the path below the top of the working tree, then
+  // PATH and those components ("src" for the top, "../src/lib" for its
+  // "lib"). "" for a whole commit.
+  std::string treePath;
+};
+
 // Opens the source for the walk of `path` (an existing file or directory):
 // with an empty `revision`, the files that the index of the repository
 // holding `path` tracks, read from the working tree; otherwise the tree of
-// `revision`, read from the object database. Returns false with the text of
-// a usage error in `*error` when there is no such source.
+// `revision`, read from the object database, and what it names goes to
+// `*found` when that is not null. Returns false with the text of a usage
+// error in `*error` when there is no such source.
 bool OpenGitSource(const std::string& path, const std::string& revision,
-                   std::unique_ptr<CSource>* source, std::string* error);
+                   std::unique_ptr<CSource>* source, std::string* error,
+                   CGitRevision* found = nullptr);
 
 // Returns true when the /git value `revision` is a range of two commits,
 // "A..B" or "A...B": libgit2 reads every revision holding ".." as one.

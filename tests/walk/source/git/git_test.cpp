@@ -45,15 +45,28 @@ const std::vector<std::vector<std::string>> kModes = {
 // Runs quorrel on `path` with `option` in every mode, then lets `swap` put
 // the tree the option stands for in place of the repository (and
 // `unswap` put it back), and expects the plain walk to print the same.
+// Paths that /git:REV:PATH shows as one of `shownAs` (where the tree lies
+// in the repository: in text as processed, in documents after the path as
+// typed) are read as `path`, and the "git" member of a document, which the
+// plain walk has not, is left out.
 void ExpectSameAsPlainWalk(const std::string& dir, const std::string& path,
                            const std::string& option, const std::string& swap,
-                           const std::string& unswap) {
+                           const std::string& unswap,
+                           const std::vector<std::string>& shownAs = {}) {
   std::vector<RunResult> git;
   for (const auto& mode : kModes) {
     std::vector<std::string> args = {path};
     args.insert(args.end(), mode.begin(), mode.end());
     args.push_back(option);
-    git.push_back(RunQuorrel(args));
+    RunResult r = RunQuorrel(args);
+    const std::size_t member = r.out.find(",\"git\":{");
+    if (member != std::string::npos) r.out.erase(member, r.out.find('}', member) + 1 - member);
+    for (const std::string& shown : shownAs) {
+      for (std::size_t at = r.out.find(shown); at != std::string::npos;
+           at = r.out.find(shown, at + path.size()))
+        r.out.replace(at, shown.size(), path);
+    }
+    git.push_back(r);
   }
   Shell(dir, swap);
   for (std::size_t i = 0; i < kModes.size(); ++i) {
@@ -180,8 +193,14 @@ TEST(GitEndToEnd, RevisionCountsWhatAPlainWalkOfItsArchiveCounts) {
     const std::string swap = "mkdir archive && git -C " + top + " archive '" + c.revision +
                              "' | tar -x -C archive && mv " + top + " saved && mv archive " + top +
                              lib + "\n";
+    // A tree named "REV:PATH" lies at PATH, and headings say so.
+    std::vector<std::string> shownAs;
+    if (c.revision == "HEAD:src" && std::string(c.path) == "repo") shownAs = {dir.Join("repo/src")};
+    if (c.revision == "HEAD:src" && std::string(c.path) == "repo/lib")
+      shownAs = {dir.Join("repo/src/lib"), dir.Join("repo/lib/../src/lib")};
     ExpectSameAsPlainWalk(dir.path(), dir.Join(c.path), "/git:" + c.revision, swap,
-                          "rm -rf " + top + " && mv saved " + top + " && rm -rf repo/lib\n");
+                          "rm -rf " + top + " && mv saved " + top + " && rm -rf repo/lib\n",
+                          shownAs);
   }
 }
 
@@ -304,7 +323,7 @@ TEST(GitEndToEnd, WhatCannotBeCountedIsAUsageError) {
   };
   for (const Case& c : cases) {
     // The usage error is the only line: a dropped word is not named.
-    RunResult r = RunQuorrel({dir.Join(c.path), "/s", c.option, "dropped"});
+    RunResult r = RunQuorrel({dir.Join(c.path), "/s", c.option, "-dropped"});
     EXPECT_EQ(r.status, kUsageErrorStatus) << c.option;
     EXPECT_EQ(r.out, "") << c.option;
     EXPECT_EQ(r.err.find("quorrel: "), 0u) << r.err;
@@ -330,9 +349,50 @@ TEST(GitEndToEnd, ARepositoryOfAnotherUserIsAUsageError) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("not owned by current user"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    // It names the line that allows the repository.
+    EXPECT_NE(r.err.find("; \"git config --global --add safe.directory " +
+                         RealPath(dir.Join("repo")) + "\" allows it\n"),
+              std::string::npos)
+        << r.err;
   }
   // Its plain walk is still open to that user.
   EXPECT_EQ(dir.Run({dir.program(), dir.Join("repo")}).status, 0);
+  // And what the line writes to that user's configuration lets /git in.
+  WriteFile(dir.Join(".gitconfig"), "[safe]\n\tdirectory = " + RealPath(dir.Join("repo")) + "\n");
+  dir.OpenToOtherUser();
+  RunResult allowed =
+      dir.Run({"env", "HOME=" + dir.path(), dir.program(), dir.Join("repo"), "/git"});
+  EXPECT_EQ(allowed.status, 0) << allowed.err;
+}
+
+TEST(GitEndToEnd, TheDocumentRecordsTheRevisionAsGivenAndItsCommit) {
+  ScopedTempDir dir;
+  MakeRepository(dir.path());
+  const std::string head = Shell(dir.path(), "git -C repo rev-parse HEAD | tr -d '\\n'");
+  const std::string repo = dir.Join("repo");
+  struct Case {
+    std::string revision;
+    std::string git;  // the member as written
+    std::string firstDirectory;
+  };
+  const Case cases[] = {
+      {"main", "{\"revision\":\"main\",\"commit\":\"" + head + "\"}", "repo"},
+      {"HEAD:src", "{\"revision\":\"HEAD:src\",\"commit\":\"" + head + "\"}", "repo/src"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunQuorrel({"repo", "/git:" + c.revision, "/f:json"}, InDirectory(dir.path()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(",\"git\":" + c.git + ",\"directories\":[{\"path\":\"" + c.firstDirectory +
+                         "\","),
+              std::string::npos)
+        << r.out;
+  }
+  // The text's headings carry PATH too.
+  RunResult text = RunQuorrel({repo, "/git:HEAD:src"});
+  EXPECT_NE(text.out.find("Processing path: " + dir.Join("repo/src") + "\n"), std::string::npos)
+      << text.out;
+  // The index has no revision to record.
+  EXPECT_EQ(RunQuorrel({repo, "/git", "/f:json"}).out.find("\"git\""), std::string::npos);
 }
 
 TEST(GitEndToEnd, OptionWords) {

@@ -1,0 +1,40 @@
+// Tests of the paths that documents show: the path as typed in place of the
+// path as processed.
+#include "walk/report/document_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_util.h"
+
+namespace {
+
+TEST(DocumentPath, BeginsWithThePathAsTyped) {
+  struct Case {
+    const char* path;  // as the walk reached it ("/" the system's separator)
+    const char* root;
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"/work/src", "/work/src", "src", "src"},
+      {"/work/src/lib/a.c", "/work/src", "src", "src/lib/a.c"},
+      {"/work/src/a.c", "/work/src", "src/", "src/a.c"},  // no separator doubled
+      {"/work/a.c", "/work", "", "./a.c"},                // none typed: "."
+      {"/work", "/work", "", "."},
+      {"/work/src/a.c", "/work/src", "./x/../src", "./x/../src/a.c"},  // kept as typed
+      {"/a.c", "/", "/", "/a.c"},                                      // a root ends with "/"
+      {"/a.c", "/", "../..", "../../a.c"},
+      {"/elsewhere/a.c", "/work", "w", "/elsewhere/a.c"},  // outside: as it is
+  };
+  for (const Case& c : cases) {
+    const std::string path = SystemPath(c.path);
+    EXPECT_EQ(DocumentPath(path, {SystemPath(c.root), SystemPath(c.typed)}), SystemPath(c.shown))
+        << c.path << " " << c.typed;
+  }
+  // Without a root, a path is shown as it is.
+  EXPECT_EQ(DocumentPath("/work/a.c", {}), "/work/a.c");
+}
+
+}  // namespace
