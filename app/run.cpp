@@ -93,8 +93,8 @@ void OpenGitSources(std::vector<CWalkRoot>* roots, std::vector<std::unique_ptr<C
       auto buffer = std::make_unique<char[]>(platform::MAX_PATH);
       std::snprintf(buffer.get(), platform::MAX_PATH, "%s", root.path.c_str());
       if (platform::PathAppendA(buffer.get(), found.treePath.c_str())) root.path = buffer.get();
-      root.typed = JoinWithSeparator(root.typed.empty() ? "." : root.typed.c_str(),
-                                     found.treePath.c_str());
+      root.typed =
+          JoinWithSeparator(root.typed.empty() ? "." : root.typed.c_str(), found.treePath.c_str());
     }
   }
 }
