@@ -139,8 +139,11 @@ def _interrupt(signum, frame):
 def count_all(entries, quorrel, options, history, scheduler=None, workers=None, progress=False):
     """The records of the entries, in their order. Raises ClusterError when
     there is no cluster, Interrupted on SIGINT or SIGTERM."""
-    # The tasks carry this package's code, so a worker needs only Dask.
+    # The tasks carry this package's code, so a worker needs only Dask. Dask
+    # asks the registry for the task function's own module, cloudpickle for
+    # the package of the functions that it calls.
     cloudpickle.register_pickle_by_value(sys.modules[__package__])
+    cloudpickle.register_pickle_by_value(count)
     main_thread = threading.current_thread() is threading.main_thread()
     if main_thread:
         previous_term = signal.signal(signal.SIGTERM, _interrupt)

@@ -13,9 +13,6 @@ from json.decoder import WHITESPACE
 # Keys whose values are per-file data, checked but not kept.
 DROPPED = frozenset({"directories", "files"})
 
-_decoder = json.JSONDecoder()
-
-
 class DocumentError(ValueError):
     """The text is no JSON document of the expected shape."""
 
@@ -31,20 +28,20 @@ def _expect(text, i, char):
     return _space(text, i + 1)
 
 
-def _skip_array(text, i):
+def _skip_array(decode, text, i):
     """Checks the JSON array at text[i] one element at a time; returns its end."""
     i = _expect(text, i, "[")
     if text[i:i + 1] == "]":
         return i + 1
     while True:
-        _, i = _decoder.raw_decode(text, i)
+        _, i = decode(text, i)
         i = _space(text, i)
         if text[i:i + 1] == "]":
             return i + 1
         i = _expect(text, i, ",")
 
 
-def _read_object(text, i, dropped, nested=None):
+def _read_object(decode, text, i, dropped, nested=None):
     """Decodes the JSON object at text[i], checking but not keeping the values
     of the keys in `dropped`. `nested` maps a key whose value is an array of
     objects to the keys dropped from each of those. Returns (dict, end)."""
@@ -55,21 +52,21 @@ def _read_object(text, i, dropped, nested=None):
     while True:
         if text[i:i + 1] != '"':
             raise DocumentError(f"expected a key at char {i}")
-        key, i = _decoder.raw_decode(text, i)
+        key, i = decode(text, i)
         i = _expect(text, _space(text, i), ":")
         if key in dropped and text[i:i + 1] == "[":
-            i = _skip_array(text, i)
+            i = _skip_array(decode, text, i)
         elif nested and key in nested and text[i:i + 1] == "[":
-            result[key], i = _read_array(text, i, nested[key])
+            result[key], i = _read_array(decode, text, i, nested[key])
         else:
-            result[key], i = _decoder.raw_decode(text, i)
+            result[key], i = decode(text, i)
         i = _space(text, i)
         if text[i:i + 1] == "}":
             return result, i + 1
         i = _expect(text, i, ",")
 
 
-def _read_array(text, i, dropped):
+def _read_array(decode, text, i, dropped):
     """Decodes a JSON array whose object elements lose the keys in `dropped`."""
     i = _expect(text, i, "[")
     items = []
@@ -77,9 +74,9 @@ def _read_array(text, i, dropped):
         return items, i + 1
     while True:
         if text[i:i + 1] == "{":
-            item, i = _read_object(text, i, dropped)
+            item, i = _read_object(decode, text, i, dropped)
         else:
-            item, i = _decoder.raw_decode(text, i)
+            item, i = decode(text, i)
         items.append(item)
         i = _space(text, i)
         if text[i:i + 1] == "]":
@@ -92,8 +89,12 @@ def read_document(text):
     "directories" of the document and of each entry of its "commits" list are
     checked and dropped. Raises DocumentError (a ValueError) for text that is
     not one JSON object."""
+    # A decoder of its own for each document: the reader travels to the
+    # workers with the tasks, and a decoder cannot be pickled.
+    decode = json.JSONDecoder().raw_decode
     try:
-        document, end = _read_object(text, _space(text, 0), DROPPED, {"commits": DROPPED})
+        document, end = _read_object(decode, text, _space(text, 0), DROPPED,
+                                     {"commits": DROPPED})
     except json.JSONDecodeError as error:
         raise DocumentError(str(error)) from None
     if _space(text, end) != len(text):
