@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Times quorrel-fleet on generated repositories: a plain loop of quorrel runs,
-# then the fleet with 1, 2, 4 and 8 workers of a local cluster, each also on
-# a single repository (the cost of starting and closing the cluster), and
+# then the fleet with 1, 2, 4 and 8 workers of a local cluster (in all, and
+# split by --timings into starting the cluster, counting and closing it), and
 # where the time of a task goes: the fleet's own share, with a quorrel that
-# only prints a document, and quorrel's process start. Prints medians and
-# the speed-ups of the counting (the run less the cluster's start and end).
+# only prints a document, quorrel's process start, and Dask alone. Prints
+# medians and the speed-ups of the counting.
 # Usage: bench/fleet.sh [REPOSITORIES [WORKERS...]]
 #   REPOSITORIES  how many to generate (default 200), packed as mirrors are
 #   WORKERS       the worker counts to time (default 1 2 4 8)
@@ -70,7 +70,6 @@ cat >"$scratch/null-quorrel" <<'EOF'
 echo '{"version":"0","summary":{"files":0},"languages":{}}'
 EOF
 chmod +x "$scratch/null-quorrel"
-head -n 1 "$scratch/repos/list" >"$scratch/repos/one"
 
 median() {  # the median wall time in seconds of $runs runs of a command
   local times=()
@@ -98,24 +97,42 @@ print(f"fleet.sh: {summary['repositories']} repositories, {summary['files']} fil
       f"{summary['lines']} lines, {summary['failed']} failed")
 PY
 
+# One run of the fleet: its wall time, then the seconds it gives with
+# --timings for starting the cluster, counting and closing it.
+fleet_run() {
+  local start end
+  start=$(date +%s.%N)
+  "${fleet[@]}" "$@" --timings >/dev/null 2>"$scratch/err" || [ $? -eq 1 ] ||
+    { cat "$scratch/err" >&2; exit 1; }
+  end=$(date +%s.%N)
+  echo "$(awk "BEGIN{printf \"%.2f\", $end - $start}")" \
+    "$(grep -o '[0-9.]* s to' "$scratch/err" | awk '{printf "%.2f ", $1}')"
+}
+# The medians, column by column, of $runs runs of fleet_run.
+fleet_median() {
+  for _ in $(seq "$runs"); do fleet_run "$@"; done >"$scratch/runs"
+  for column in 1 2 3 4; do
+    awk -v c=$column '{print $c}' "$scratch/runs" | sort -n | sed -n "$(((runs + 1) / 2))p"
+  done | tr '\n' ' '
+  echo
+}
+
 plain=$(median loop)
 ratio() { awk "BEGIN{printf \"%.2f\", $1 / $2}"; }
-minus() { awk "BEGIN{printf \"%.2f\", $1 - $2}"; }
 echo "$count repositories, $(nproc) cores, median of $runs runs; seconds"
-printf '%-28s %7s %9s %9s %9s\n' "what" "total" "start+end" "counting" "speed-up"
-printf '%-28s %7s %9s %9s\n' "loop of quorrel runs" "$plain" "" "$plain"
+printf '%-28s %6s %6s %9s %6s %9s\n' "what" "total" "start" "counting" "close" "speed-up"
+printf '%-28s %6s %6s %9s\n' "loop of quorrel runs" "$plain" "" "$plain"
 for n in "${workers[@]}"; do
-  t=$(median "${fleet[@]}" "$scratch/repos/list" --workers "$n" --quorrel "$quorrel")
-  # Starting and closing the cluster: the run of a single repository.
-  s=$(median "${fleet[@]}" "$scratch/repos/one" --workers "$n" --quorrel "$quorrel")
-  c=$(minus "$t" "$s")
-  [ -n "${first:-}" ] || first=$c
-  printf '%-28s %7s %9s %9s %9s\n' "quorrel-fleet --workers $n" "$t" "$s" "$c" "$(ratio "$first" "$c")"
+  read -r total start counting close < <(fleet_median "$scratch/repos/list" --workers "$n" \
+    --quorrel "$quorrel")
+  [ -n "${first:-}" ] || first=$counting
+  printf '%-28s %6s %6s %9s %6s %9s\n' "quorrel-fleet --workers $n" "$total" "$start" \
+    "$counting" "$close" "$(ratio "$first" "$counting")"
 done
-start=$(median "${fleet[@]}" "$scratch/repos/one" --workers 1 --quorrel "$scratch/null-quorrel")
-null=$(median "${fleet[@]}" "$scratch/repos/list" --workers 1 --quorrel "$scratch/null-quorrel")
+read -r _ _ null _ < <(fleet_median "$scratch/repos/list" --workers 1 \
+  --quorrel "$scratch/null-quorrel")
 echo "a task with a quorrel that prints a document and ends, 1 worker:" \
-  "$(awk "BEGIN{printf \"%.1f\", ($null - $start) * 1000 / ($count - 1)}") ms"
+  "$(awk "BEGIN{printf \"%.1f\", $null * 1000 / $count}") ms"
 echo "a repository in the loop of quorrel runs: $(awk "BEGIN{printf \"%.1f\", $plain * 1000 / $count}") ms"
 version_runs=$(median sh -c "for i in \$(seq 100); do '$quorrel' --version; done")
 echo "quorrel --version (its process start): $(awk "BEGIN{printf \"%.1f\", $version_runs * 10}") ms"

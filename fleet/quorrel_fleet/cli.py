@@ -37,7 +37,8 @@ def _parser():
     parser = _Parser(
         prog="quorrel-fleet", allow_abbrev=False,
         usage="quorrel-fleet LIST [--scheduler tcp://HOST:PORT] [--workers N] "
-              "[--format json|csv] [--history[=RANGE]] [--quorrel PATH] [-- QUORREL OPTIONS...]",
+              "[--format json|csv] [--history[=RANGE]] [--quorrel PATH] [--timings] "
+              "[-- QUORREL OPTIONS...]",
         description="Counts every repository of LIST with quorrel, each as one task of a "
                     "Dask cluster, and prints one document of the counts.")
     parser.add_argument("list", metavar="LIST",
@@ -48,7 +49,11 @@ def _parser():
                         help="worker processes of the local cluster (default: the processors)")
     parser.add_argument("--format", choices=("json", "csv"), default="json")
     parser.add_argument("--history", metavar="RANGE", nargs="?", const="",
-                        help="count each repository's history (quorrel /history[:RANGE])")
+                        help="count each repository's history (quorrel /history[:RANGE]); "
+                             "a range only as --history=RANGE")
+    parser.add_argument("--timings", action="store_true",
+                        help="say on standard error how long the cluster took to start, "
+                             "the count and the close")
     parser.add_argument("--quorrel", metavar="PATH",
                         help="the quorrel program (default: $QUORREL, the one beside this "
                              "command, or quorrel on PATH)")
@@ -147,15 +152,24 @@ def main(argv=None, script=None):
         except ImportError as error:
             return _usage(f"Dask's distributed is missing ({error}); on Debian: "
                           "apt install python3-distributed")
+        clock = {}
         try:
             records = cluster.count_all(entries, quorrel, passed, options.history,
                                         scheduler=options.scheduler, workers=options.workers,
-                                        progress=sys.stderr.isatty())
+                                        progress=sys.stderr.isatty(), clock=clock)
         except cluster.Interrupted:
             print("quorrel-fleet: interrupted", file=sys.stderr)
             return INTERRUPTED
         except cluster.ClusterError as error:
             return _usage(str(error))
+
+        if options.timings:
+            print(f"quorrel-fleet: {clock['start']:.3f} s to "
+                  f"{'connect' if options.scheduler else 'start the cluster'}, "
+                  f"{clock['count']:.3f} s to count {len(entries)} "
+                  f"{'repository' if len(entries) == 1 else 'repositories'} "
+                  f"({clock['count'] * 1000 / len(entries):.1f} ms each), "
+                  f"{clock['close']:.3f} s to close", file=sys.stderr)
 
     document = build_document(entries, records, options.history)
     sys.stdout.write(render(document, options.format))

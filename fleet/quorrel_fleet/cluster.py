@@ -11,6 +11,7 @@ import os
 import signal
 import sys
 import threading
+import time
 import uuid
 
 import cloudpickle
@@ -136,9 +137,14 @@ def _interrupt(signum, frame):
     raise KeyboardInterrupt
 
 
-def count_all(entries, quorrel, options, history, scheduler=None, workers=None, progress=False):
+def count_all(entries, quorrel, options, history, scheduler=None, workers=None, progress=False,
+              clock=None):
     """The records of the entries, in their order. Raises ClusterError when
-    there is no cluster, Interrupted on SIGINT or SIGTERM."""
+    there is no cluster, Interrupted on SIGINT or SIGTERM. `clock`, a dict,
+    receives the seconds of the run's three phases: "start" (the cluster's,
+    or the connection's), "count" and "close"."""
+    clock = {} if clock is None else clock
+    began = time.monotonic()
     # The tasks carry this package's code, so a worker needs only Dask. Dask
     # asks the registry for the task function's own module, cloudpickle for
     # the package of the functions that it calls.
@@ -160,7 +166,10 @@ def count_all(entries, quorrel, options, history, scheduler=None, workers=None, 
                 host="127.0.0.1", scheduler_port=0, dashboard_address=None,
                 silence_logs=logging.ERROR)
             client = Client(cluster, set_as_default=False)
-        return _collect(client, entries, quorrel, options, history, progress)
+        clock["start"] = time.monotonic() - began
+        records = _collect(client, entries, quorrel, options, history, progress)
+        clock["count"] = time.monotonic() - began - clock["start"]
+        return records
     except KeyboardInterrupt:
         raise Interrupted from None
     finally:
@@ -178,6 +187,8 @@ def count_all(entries, quorrel, options, history, scheduler=None, workers=None, 
         finally:
             if not scheduler:
                 _end_leftovers()
+            if "count" in clock:
+                clock["close"] = time.monotonic() - began - clock["start"] - clock["count"]
             if main_thread:
                 signal.signal(signal.SIGINT, previous_int)
                 signal.signal(signal.SIGTERM, previous_term)

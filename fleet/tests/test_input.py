@@ -2,6 +2,7 @@
 documents. Only the test of standard input starts a cluster."""
 
 import json
+import re
 import socket
 
 import pytest
@@ -110,9 +111,12 @@ def test_list_lines():
 def test_the_list_may_come_from_standard_input(tmp_path):
     # Relative paths of standard input are the working directory's; the
     # repositories' failures show where they were looked for.
-    completed = run_fleet("-", "--workers", 1, "--quorrel", "/bin/false", cwd=tmp_path,
-                          stdin="here v1\n")
+    completed = run_fleet("-", "--workers", 1, "--quorrel", "/bin/false", "--timings",
+                          cwd=tmp_path, stdin="here v1\n")
     assert completed.returncode == 1, completed.stderr
+    assert re.fullmatch(r"quorrel-fleet: [0-9.]+ s to start the cluster, [0-9.]+ s to count 1 "
+                        r"repository \([0-9.]+ ms each\), [0-9.]+ s to close\n",
+                        completed.stderr)
     entry = json.loads(completed.stdout)["repositories"][0]
     assert entry["path"] == str(tmp_path / "here") and entry["revision"] == "v1"
     assert entry["error"] == "quorrel exited with status 1"
