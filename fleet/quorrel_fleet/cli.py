@@ -122,17 +122,25 @@ def find_quorrel(given, script):
 
 
 def _usage(message):
-    print(f"quorrel-fleet: {message}", file=sys.stderr)
+    print("quorrel-fleet: " + " ".join(message.split("\n")), file=sys.stderr)
     return USAGE_ERROR
 
 
 def main(argv=None, script=None):
-    argv = sys.argv[1:] if argv is None else argv
+    """The command; returns its exit status."""
+    try:
+        return _main(sys.argv[1:] if argv is None else argv, script)
+    except KeyboardInterrupt:  # before the cluster, or after it is closed
+        print("quorrel-fleet: interrupted", file=sys.stderr)
+        return INTERRUPTED
+
+
+def _main(argv, script):
     try:
         options, passed = parse_arguments(argv)
         entries = read_list(options.list, sys.stdin)
     except (UsageError, ListError) as error:
-        return _usage(str(error).replace("\n", " "))
+        return _usage(str(error))
 
     if options.history:
         # One range for every repository, whatever revision its line names.
@@ -172,6 +180,7 @@ def main(argv=None, script=None):
                   f"{clock['close']:.3f} s to close", file=sys.stderr)
 
     document = build_document(entries, records, options.history)
-    sys.stdout.write(render(document, options.format))
+    # UTF-8 whatever the locale, as quorrel writes its documents.
+    sys.stdout.buffer.write(render(document, options.format).encode("utf-8"))
     sys.stdout.flush()
     return 1 if document["summary"]["failed"] else 0
