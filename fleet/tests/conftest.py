@@ -137,6 +137,13 @@ if name.startswith("garbage"):
     sys.exit(0)
 if name.startswith("crash"):
     os.kill(os.getpid(), 9)
+if name.startswith("withgit"):
+    # A document that names its commit, as quorrel's git object does.
+    document = json.loads(subprocess.run([real] + sys.argv[1:], capture_output=True,
+                                         check=True).stdout)
+    document["git"] = {{"revision": "HEAD", "commit": "c0ffee" * 6 + "beef"}}
+    json.dump(document, sys.stdout)
+    sys.exit(0)
 mode = next((a for a in sys.argv if a.startswith("/history")), None)
 if history and mode:
     # A history as a quorrel that knows /history could print it: each commit
@@ -162,9 +169,10 @@ def fake_quorrel(tmp_path, quorrel):
     """Makes a quorrel stand-in; returns (path, markers directory). Each run
     notes its pid, its parent's (the worker's) and its arguments in a file of
     the markers directory, sleeps `delay` seconds, then fails for a path
-    named garbage* (bad JSON) or crash* (killed by a signal), prints a
-    history for /history when `history` is set, and otherwise runs the real
-    quorrel in its place."""
+    named garbage* (bad JSON) or crash* (killed by a signal), adds a git
+    object naming a made-up commit for withgit*, prints a history for
+    /history when `history` is set, and otherwise runs the real quorrel in
+    its place."""
     made = []
 
     def make(delay=0.0, history=False):

@@ -105,6 +105,18 @@ def test_failures_are_recorded_and_the_rest_counted(quorrel, fake_quorrel, tmp_p
                                      for name, stats in sorted(languages.items())}
 
 
+def test_the_commit_is_the_documents_when_it_names_one(quorrel, fake_quorrel, tmp_path):
+    make_repository(tmp_path / "withgit", source_files(16, 2))
+    script, _ = fake_quorrel()
+    completed = run_fleet(write_list(tmp_path / "list", "withgit\n"), "--workers", 1,
+                          "--quorrel", script)
+    assert completed.returncode == 0, completed.stderr
+    (entry,) = json.loads(completed.stdout)["repositories"]
+    _, summary, languages, _ = plain_count(quorrel, tmp_path / "withgit")
+    assert entry == {"path": str(tmp_path / "withgit"), "revision": "HEAD",
+                     "commit": "c0ffee" * 6 + "beef", "summary": summary, "languages": languages}
+
+
 def test_csv_has_a_row_per_repository_and_language(quorrel, tmp_path):
     make_repository(tmp_path / 'we,ird "name"', source_files(9, 2))
     make_repository(tmp_path / "empty", {"README": "no source here\n"})
