@@ -91,8 +91,10 @@ def test_failures_are_recorded_and_the_rest_counted(quorrel, fake_quorrel, tmp_p
     document = json.loads(completed.stdout)
     errors = [entry.get("error") for entry in document["repositories"]]
     assert errors[0] is None and errors[-1] is None
+    # The corrupt repository fails in quorrel whichever way that goes (its
+    # status and last line of standard error are passed on).
     for error, words in zip(errors[1:-1], ["does not exist", "not in a git repository",
-                                           "unknown revision", "status 255",
+                                           "unknown revision", "quorrel exited with status",
                                            "no valid JSON document", "killed by SIGKILL"]):
         assert words in error
     assert [entry["path"] for entry in document["repositories"]] == [
