@@ -15,8 +15,8 @@ import time
 import uuid
 
 import cloudpickle
-from dask.utils import format_time
 import psutil
+from dask.utils import format_time
 from distributed import Client, LocalCluster, as_completed
 from distributed.diagnostics.progressbar import TextProgressBar
 

@@ -110,10 +110,11 @@ def count_repository(path, revision, quorrel, options=(), history=None):
     record = {"version": document.get("version")}
     try:
         if history is None:
+            summary, languages = _totals(document)
             git = document.get("git")
             commit = git.get("commit") if isinstance(git, dict) else None
             record["commit"] = commit if isinstance(commit, str) else _resolve_commit(path, revision)
-            record["summary"], record["languages"] = _totals(document)
+            record["summary"], record["languages"] = summary, languages
         else:
             commits = document.get("commits")
             if not isinstance(commits, list):
