@@ -148,8 +148,8 @@ mode = next((a for a in sys.argv if a.startswith("/history")), None)
 if history and mode:
     # A history as a quorrel that knows /history could print it: each commit
     # with its files, totals and languages.
-    spec = mode.partition(":")[2] or "HEAD"
-    commits = subprocess.run(["git", "-C", path, "rev-list", spec], capture_output=True,
+    wanted = mode.partition(":")[2] or "HEAD"
+    commits = subprocess.run(["git", "-C", path, "rev-list", wanted], capture_output=True,
                              text=True, check=True).stdout.split()
     entries = []
     for commit in commits:
