@@ -1,5 +1,6 @@
 # Install rules (the program, its manual page, its bash completion, the
-# schema of its JSON document, the copyright file) and the
+# schema of its JSON document, the copyright file, and quorrel-fleet with its
+# package and manual page) and the
 # Debian package that CPack builds from them: `cpack -G DEB` in a build tree.
 
 # The package and the manual page are for Debian-like systems; a Windows build
@@ -26,6 +27,16 @@ install(FILES ${PROJECT_SOURCE_DIR}/man/quorrel.1
 # data goes, and with the program itself in the package.
 install(FILES ${PROJECT_SOURCE_DIR}/man/quorrel.schema.json
         DESTINATION ${CMAKE_INSTALL_DATADIR}/quorrel COMPONENT quorrel)
+# quorrel-fleet beside the program, whose quorrel it runs by default, and
+# its Python package where the command looks for it: ../share/quorrel/fleet
+# from its own directory.
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/fleet/quorrel-fleet
+        DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT quorrel)
+file(GLOB QUORREL_FLEET_MODULES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/fleet/quorrel_fleet/*.py)
+install(FILES ${QUORREL_FLEET_MODULES}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/quorrel/fleet/quorrel_fleet COMPONENT quorrel)
+install(FILES ${PROJECT_SOURCE_DIR}/man/quorrel-fleet.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
 find_program(QUORREL_GZIP gzip)
 
 # Gzips `source` at build time into packaging/<name>.gz of the build tree and
@@ -46,10 +57,11 @@ endfunction()
 
 if(QUORREL_GZIP)
   quorrel_gzip(${PROJECT_SOURCE_DIR}/man/quorrel.1 QUORREL_MAN_GZ)
+  quorrel_gzip(${PROJECT_SOURCE_DIR}/man/quorrel-fleet.1 QUORREL_FLEET_MAN_GZ)
   quorrel_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog QUORREL_CHANGELOG_GZ)
   add_custom_target(quorrel_package_files ALL
-                    DEPENDS ${QUORREL_MAN_GZ} ${QUORREL_CHANGELOG_GZ})
-  install(FILES ${QUORREL_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+                    DEPENDS ${QUORREL_MAN_GZ} ${QUORREL_FLEET_MAN_GZ} ${QUORREL_CHANGELOG_GZ})
+  install(FILES ${QUORREL_MAN_GZ} ${QUORREL_FLEET_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
           COMPONENT package_only EXCLUDE_FROM_ALL)
   install(FILES ${QUORREL_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DOCDIR}
           COMPONENT package_only EXCLUDE_FROM_ALL)
@@ -90,12 +102,17 @@ endif()
 # dpkg-shlibdeps reads the libraries the program links (libc, libstdc++,
 # libgcc) and names the packages and versions they come from.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# quorrel-fleet is a Python 3 script: python3 joins, in Depends, what
+# dpkg-shlibdeps finds. It also needs Dask's distributed, which the program
+# itself does not, so that is recommended rather than required.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS python3)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS python3-distributed)
 # CPack puts the summary above this text as the description's first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Quorrel reads every C, C++, C#, Java, JavaScript and PHP source file in a
 file or a directory tree and sorts each line into code, comment, empty
 comment or empty line, marking preprocessor directives. It prints a
 statistics block per file, or a progress dot, and a summary of the whole
-run.")
+run. quorrel-fleet counts many git repositories with it on a Dask cluster.")
 
 include(CPack)

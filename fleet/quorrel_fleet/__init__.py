@@ -1,0 +1,1 @@
+"""quorrel-fleet: counts many repositories with quorrel on a Dask cluster."""
