@@ -124,7 +124,8 @@ int Run(int argc, const char* const* argv) {
   }
   if (change) {
     if (g_console.format != FORMAT_TEXT) platform::SetBinaryStdout();
-    ProcessChange(roots.front().path.c_str(), *MakeChangeReporter(g_console.format), *change);
+    ProcessChange(roots.front().path.c_str(), roots.front().typed,
+                  *MakeChangeReporter(g_console.format), *change);
     return 0;
   }
   std::unique_ptr<CReporter> reporter = MakeReporter(g_console.format, std::move(info), argc, argv);

@@ -96,8 +96,9 @@ class CChangeWalk {
   CChangeWalk(CChangeReporter& reporter, CChangeSource& source)
       : reporter_(reporter), source_(source) {}
 
-  void Start(const char* path) {
+  void Start(const char* path, const std::string& typed) {
     reporter_.RunStarted(path, source_.range());
+    reporter_.PathStarted(path, typed);
     CChangeEntry root;
     std::string rootName;
     bool found = false;
@@ -332,7 +333,8 @@ void CChangeWalk::Report() {
 
 }  // namespace
 
-void ProcessChange(const char* path, CChangeReporter& reporter, CChangeSource& source) {
+void ProcessChange(const char* path, const std::string& typed, CChangeReporter& reporter,
+                   CChangeSource& source) {
   CChangeWalk walk(reporter, source);
-  walk.Start(path);
+  walk.Start(path, typed);
 }

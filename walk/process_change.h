@@ -9,4 +9,6 @@
 // two trees of `source`: for each file that the walk would count in either
 // tree and whose bytes differ, the lines added and removed by class. Hands
 // the events to `reporter` in walk order.
-void ProcessChange(const char* path, CChangeReporter& reporter, CChangeSource& source);
+// `typed` is the path as given on the command line, for the documents.
+void ProcessChange(const char* path, const std::string& typed, CChangeReporter& reporter,
+                   CChangeSource& source);

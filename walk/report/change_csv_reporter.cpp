@@ -29,7 +29,7 @@ void CChangeCsvReporter::RunStarted(const std::string& /*path*/, const std::stri
 }
 
 void CChangeCsvReporter::FileChanged(const CFileChange& change) {
-  std::string row = QuoteCsvField(MakeDocumentName(change.path).text);
+  std::string row = QuoteCsvField(MakeDocumentName(DocumentPath(change.path, root_)).text);
   row += std::string(",") + kChangeStatusNames[static_cast<int>(change.status)] + "," +
          kLanguageNames[change.language];
   for (const CLineStats* stats : {&change.counts.added, &change.counts.removed})

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "walk/report/change_reporter.h"
+#include "walk/report/document_name.h"
 #include "walk/report/output_buffer.h"
 
 // Writes the rows as the files are shown: path, status, language, then the
@@ -13,6 +14,9 @@
 class CChangeCsvReporter : public CChangeReporter {
  public:
   void RunStarted(const std::string& path, const std::string& range) override;
+  void PathStarted(const std::string& path, const std::string& typed) override {
+    root_ = {path, typed};
+  }
   void DirectoryStarted(const std::string& /*path*/) override {}
   void FileChanged(const CFileChange& change) override;
   void FileFailed(const std::string& path, const std::string& message) override;
@@ -21,4 +25,5 @@ class CChangeCsvReporter : public CChangeReporter {
 
  private:
   COutputBuffer out_;
+  CDocumentRoot root_;  // of the path the change is counted at
 };

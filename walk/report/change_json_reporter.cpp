@@ -55,7 +55,7 @@ void CChangeJsonReporter::RunStarted(const std::string& path, const std::string&
 void CChangeJsonReporter::DirectoryStarted(const std::string& path) {
   CDocument& d = *document_;
   d.writer.StartObject();
-  d.Path(path);
+  d.Path(DocumentPath(path, root_));
   d.Key("files");
   d.writer.StartArray();
 }
@@ -65,7 +65,7 @@ void CChangeJsonReporter::FileChanged(const CFileChange& change) {
   const CDocumentName shownName = MakeDocumentName(change.name);
   d.writer.StartObject();
   d.Member("name", shownName.text);
-  d.Path(change.path, shownName.replaced);
+  d.Path(DocumentPath(change.path, root_), shownName.replaced);
   d.Member("language", kLanguageNames[change.language]);
   d.Member("status", kChangeStatusNames[static_cast<int>(change.status)]);
   d.Key("binary");
@@ -86,7 +86,7 @@ void CChangeJsonReporter::DirectoryFinished(const CChangeCounts& totals) {
   d.writer.StartArray();
   for (const CError& error : errors_) {
     d.writer.StartObject();
-    d.Path(error.path);
+    d.Path(DocumentPath(error.path, root_));
     d.Member("message", MakeDocumentName(error.message).text);
     d.writer.EndObject();
   }

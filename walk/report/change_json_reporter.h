@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "walk/report/change_reporter.h"
+#include "walk/report/document_name.h"
 
 // Writes the change document of man/quorrel.schema.json: the version, the
 // path and the range, one object per directory with changes, with each
@@ -19,6 +20,9 @@ class CChangeJsonReporter : public CChangeReporter {
   ~CChangeJsonReporter() override;
 
   void RunStarted(const std::string& path, const std::string& range) override;
+  void PathStarted(const std::string& path, const std::string& typed) override {
+    root_ = {path, typed};
+  }
   void DirectoryStarted(const std::string& path) override;
   void FileChanged(const CFileChange& change) override;
   void FileFailed(const std::string& path, const std::string& message) override;
@@ -33,6 +37,7 @@ class CChangeJsonReporter : public CChangeReporter {
   };
 
   std::unique_ptr<CDocument> document_;
+  CDocumentRoot root_;  // of the path the change is counted at
   // The current directory's errors: its object lists them after its files.
   std::vector<CError> errors_;
 };

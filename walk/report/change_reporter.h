@@ -74,6 +74,9 @@ class CChangeReporter {
 
   // Starts the run over `path`, as processed, and the range as given.
   virtual void RunStarted(const std::string& path, const std::string& range) = 0;
+  // Gives the path as typed on the command line ("" where none was), which
+  // the documents' paths begin with in place of `path` as processed.
+  virtual void PathStarted(const std::string& /*path*/, const std::string& /*typed*/) {}
   // Starts the directory headed `path` (for a file path: that file).
   virtual void DirectoryStarted(const std::string& path) = 0;
   // Takes one changed file.

@@ -658,3 +658,19 @@ TEST(TreeDiffEndToEnd, BinaryFilesAreListedWithoutLines) {
             std::string::npos)
       << json.out;
 }
+
+// As in a count's documents, the paths of a change's documents begin with
+// the path as typed, so two checkouts give documents that compare.
+TEST(TreeDiffEndToEnd, DocumentPathsBeginWithThePathAsTyped) {
+  ScopedTempDir dir;
+  MakeHistory(dir.path());
+  RunResult csv = RunQuorrel({"repo", "/s", "/git:a..b", "/f:c"}, InDirectory(dir.path()));
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_NE(csv.out.find("\r\nrepo/src/block.c,modified,"), std::string::npos) << csv.out;
+  EXPECT_EQ(csv.out.find(dir.path()), std::string::npos) << csv.out;
+  RunResult json = RunQuorrel({"repo", "/s", "/git:a..b", "/f:j"}, InDirectory(dir.path()));
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find(R"("path":"repo/src/block.c")"), std::string::npos) << json.out;
+  // The top-level path stays the one processed.
+  EXPECT_NE(json.out.find("\"path\":\"" + dir.Join("repo") + "\""), std::string::npos);
+}
