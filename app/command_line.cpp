@@ -25,6 +25,7 @@ constexpr OptionEntry kOptionTable[] = {
     {"display", OPT_DISPLAY},   {"verbose", OPT_VERBOSE},
     {"format", OPT_FORMAT},     {"languages", OPT_LANGUAGES},
     {"exclude", OPT_EXCLUDE},   {"git", OPT_GIT},
+    {"history", OPT_HISTORY},
 };
 
 struct DisplayModeEntry {
@@ -95,6 +96,10 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (versionRequested) return true;
+  // Each commit of a history is counted as /git:COMMIT counts it; a tree or
+  // the index besides would be a second, different count.
+  if ((flags & OPT_HISTORY) && (flags & OPT_GIT))
+    UsageError("/history and /git cannot be combined: /history counts the tree of each commit");
 
   const std::string given = path;
   const bool exists = !usageError_ && ValidatePath();
@@ -109,6 +114,14 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
     std::string error;
     if (OpenGitSource(path, gitRevision, &git, &error))
       source = std::move(git);
+    else
+      UsageError("%s", error.c_str());
+  }
+  if (exists && !usageError_ && (flags & OPT_HISTORY)) {
+    std::unique_ptr<CHistorySource> opened;
+    std::string error;
+    if (OpenGitHistory(path, historyRange, &opened, &historyNote, &error))
+      history = std::move(opened);
     else
       UsageError("%s", error.c_str());
   }
@@ -156,6 +169,7 @@ bool CConsole::ParseOption(const char* text) {
     if (entry.flag == OPT_EXCLUDE) ParseExclude(value);
     if (entry.flag == OPT_VERBOSE) displayLevel = DISPLAY_VERBOSE;
     if (entry.flag == OPT_GIT) gitRevision = value;
+    if (entry.flag == OPT_HISTORY) historyRange = value;
     flags |= entry.flag;
     return true;
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 class CExcludeList;
+class CHistorySource;
 class CSource;
 
 // The option flags, combined in `flags`.
@@ -20,6 +21,7 @@ inline constexpr std::uint32_t OPT_FORMAT = 32;
 inline constexpr std::uint32_t OPT_LANGUAGES = 64;
 inline constexpr std::uint32_t OPT_EXCLUDE = 128;
 inline constexpr std::uint32_t OPT_GIT = 256;
+inline constexpr std::uint32_t OPT_HISTORY = 512;
 
 // The display levels: a message is shown when `displayLevel` is at least its level.
 inline constexpr std::uint32_t DISPLAY_NORMAL = 1;
@@ -100,9 +102,18 @@ class CConsole {
   std::shared_ptr<CExcludeList> excludes;
   // The value of the last /git option: a revision, or empty for the index.
   std::string gitRevision;
+  // The value of the last /history option: the range of commits, or empty
+  // for HEAD.
+  std::string historyRange;
   // What the walk reads with /git, opened with the command line; null: the
   // file system.
   std::shared_ptr<CSource> source;
+  // The commits that /history counts, opened with the command line; null
+  // without /history.
+  std::shared_ptr<CHistorySource> history;
+  // What standard error is told about the history before it is counted
+  // (where a shallow clone cuts it short); empty for nothing.
+  std::string historyNote;
   // Set by "--version": the run prints the version alone and ends with 0.
   bool versionRequested = false;
 

@@ -4,8 +4,10 @@
 
 #include "app/console.h"
 #include "platform/platform.h"
+#include "walk/process_history.h"
 #include "walk/process_path.h"
 #include "walk/report/csv_reporter.h"
+#include "walk/report/history_reporter.h"
 #include "walk/report/json_reporter.h"
 #include "walk/report/progress_reporter.h"
 #include "walk/report/text_reporter.h"
@@ -23,6 +25,41 @@ std::unique_ptr<CReporter> MakeReporter(std::uint32_t format) {
   }
 }
 
+std::unique_ptr<CHistoryReporter> MakeHistoryReporter(std::uint32_t format) {
+  switch (format) {
+    case FORMAT_JSON:
+      return MakeHistoryJsonReporter();
+    case FORMAT_CSV:
+      return MakeHistoryCsvReporter();
+    default:
+      return MakeHistoryTextReporter();
+  }
+}
+
+// The exit status of a run that an interrupt stopped, as a POSIX shell
+// reports a process that SIGINT ended.
+constexpr int kInterruptedStatus = 130;
+
+// Counts every commit of the history that the command line opened. An
+// interrupt stops it after the commits under way, with the document closed.
+int RunHistory(CHistorySource& history) {
+  std::unique_ptr<CHistoryReporter> reporter = MakeHistoryReporter(g_console.format);
+  std::unique_ptr<CHistoryReporter> progress;
+  if (g_console.format != FORMAT_TEXT) {
+    platform::SetBinaryStdout();
+    if (platform::StderrIsTerminal()) progress = MakeHistoryProgressReporter(*reporter);
+  }
+  if (!g_console.historyNote.empty()) g_console.PrintNotice("%s", g_console.historyNote.c_str());
+  const std::string range = g_console.historyRange.empty() ? "HEAD" : g_console.historyRange;
+  platform::CatchInterrupt();
+  const std::size_t counted =
+      ProcessHistory(g_console.path, range, history, progress ? *progress : *reporter);
+  if (counted == history.commits().size()) return 0;
+  g_console.PrintNotice("interrupted: %zu of %zu commits counted", counted,
+                        history.commits().size());
+  return kInterruptedStatus;
+}
+
 }  // namespace
 
 int QuorrelMain(int argc, const char* const* argv) {
@@ -36,6 +73,7 @@ int QuorrelMain(int argc, const char* const* argv) {
     g_console.PrintHelp();
     return 0;
   }
+  if (g_console.history) return RunHistory(*g_console.history);
   std::unique_ptr<CReporter> reporter = MakeReporter(g_console.format);
   CSource& source = g_console.source ? *g_console.source : FileSystemSource();
   // A document is bytes, whatever the system does to text; while it is

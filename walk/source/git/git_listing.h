@@ -2,6 +2,8 @@
 // order of the platform's listings.
 #pragma once
 
+#include <git2.h>
+
 #include <string>
 #include <vector>
 
@@ -34,3 +36,9 @@ bool IsBadEntryName(const char* name, std::size_t length);
 // Stores the 20 bytes of a git object id in a key, and takes them out again.
 CEntryKey KeyOfObject(const unsigned char* id, std::size_t size);
 void ObjectOfKey(const CEntryKey& key, unsigned char* id, std::size_t size);
+
+// How the walk takes a tree entry: a sub-tree as a directory and a blob as
+// a file, each with its object, and a submodule as an empty directory (an
+// empty key), as git archive writes it. Returns false for a symbolic link,
+// which is not followed.
+bool WalkedAs(const git_tree_entry* entry, bool* isDirectory, CEntryKey* key);

@@ -98,30 +98,6 @@ bool IsEmptyDirectory(const CEntryKey& key) {
   return key.words[0] == 0 && key.words[1] == 0 && key.words[2] == 0;
 }
 
-// How the walk takes a tree entry: a sub-tree as a directory and a blob as
-// a file, each with its object, and a submodule as an empty directory, as
-// git archive writes it. Returns false for a symbolic link, which is not
-// followed.
-bool WalkedAs(const git_tree_entry* entry, bool* isDirectory, CEntryKey* key) {
-  switch (git_tree_entry_filemode(entry)) {
-    case GIT_FILEMODE_TREE:
-      *isDirectory = true;
-      *key = KeyOf(git_tree_entry_id(entry));
-      return true;
-    case GIT_FILEMODE_BLOB:
-    case GIT_FILEMODE_BLOB_EXECUTABLE:
-      *isDirectory = false;
-      *key = KeyOf(git_tree_entry_id(entry));
-      return true;
-    case GIT_FILEMODE_COMMIT:
-      *isDirectory = true;
-      *key = CEntryKey();
-      return true;
-    default:
-      return false;
-  }
-}
-
 constexpr const char* kBadName = "invalid name in the git tree, not followed";
 
 class CGitTreeSource : public CSource {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "walk/source/history_source.h"
 #include "walk/source/source.h"
 
 // Opens the source for the walk of `path` (an existing file or directory):
@@ -14,3 +15,13 @@
 // a usage error in `*error` when there is no such source.
 bool OpenGitSource(const std::string& path, const std::string& revision,
                    std::unique_ptr<CSource>* source, std::string* error);
+
+// Opens the history of /history: the commits of `range` (what git rev-list
+// takes for one range: "A..B", "A..", or one revision; empty for HEAD)
+// along first parents, read from the repository holding `path`, which
+// selects the subtree. Returns false with the text of a usage error in
+// `*error` when there is no such history. Sets `*note` to a line for
+// standard error when the history is cut short (a shallow repository).
+bool OpenGitHistory(const std::string& path, const std::string& range,
+                    std::unique_ptr<CHistorySource>* history, std::string* note,
+                    std::string* error);
