@@ -84,7 +84,9 @@ CTreePlan CTreeTotalsCache::Plan(const std::string& path, const CSourceEntry& ro
   // A file named as the path is counted whatever the patterns say, as the
   // walk counts it.
   const SourceLanguage language = FindSourceLanguage(root.name);
-  if (language != LANGUAGE_NONE) plan.file = FileOf(root.key, language, path, root.name, events);
+  if (language != LANGUAGE_NONE)
+    plan.file = FileOf(
+        root.key, language, root.name, [&](const char*) { return path; }, events);
   return plan;
 }
 
@@ -113,13 +115,14 @@ CTreeNode* CTreeTotalsCache::ListDirectory(const std::string& path, const CEntry
   CTreeNode* node = nodes_.back().get();
   const std::int64_t prefix = static_cast<std::int64_t>(PrefixLength(path));
   auto buffer = std::make_unique<char[]>(platform::MAX_PATH);
-  // Puts `path` joined with `name` into the buffer, as the walk joins them;
-  // a path that does not fit is reported in the entry's place.
-  auto join = [&](const char* name) {
-    std::strcpy(buffer.get(), path.c_str());
-    if (platform::PathAppendA(buffer.get(), name)) {
-      node->deepest =
-          std::max(node->deepest, static_cast<std::int64_t>(std::strlen(buffer.get())) - prefix);
+  // Tells whether `path` joined with `name` fits, as the walk joins them
+  // (the names of a listing hold no separator and are never "." or ".."),
+  // without building the path: most entries need none. A path that does
+  // not fit is reported in the entry's place.
+  auto fits = [&](const char* name) {
+    const std::int64_t length = static_cast<std::int64_t>(std::strlen(name));
+    if (prefix + length < static_cast<std::int64_t>(platform::MAX_PATH)) {
+      node->deepest = std::max(node->deepest, length);
       return true;
     }
     node->cutShort = true;
@@ -128,13 +131,19 @@ CTreeNode* CTreeTotalsCache::ListDirectory(const std::string& path, const CEntry
     events.EntryFailed(joined, "File name too long");
     return false;
   };
+  // Puts the joined path into the buffer, for an entry that needs it.
+  auto join = [&](const char* name) {
+    std::strcpy(buffer.get(), path.c_str());
+    platform::PathAppendA(buffer.get(), name);
+    return buffer.get();
+  };
   struct CSubdirectory {
     std::string name;
     std::string path;
     CEntryKey key;
   };
   std::vector<CSubdirectory> subdirectories;
-  source_.ListDirectory(path.c_str(), key, [&](const CSourceEntry& entry) {
+  source_.ListDirectoryInAnyOrder(path.c_str(), key, [&](const CSourceEntry& entry) {
     if (entry.error) {
       events.EntryFailed(
           entry.name[0] ? JoinWithSeparator(path.c_str(), entry.name) : std::string(path),
@@ -143,14 +152,14 @@ CTreeNode* CTreeTotalsCache::ListDirectory(const std::string& path, const CEntry
     }
     if (entry.isDirectory) {
       if (subdirs_ && entry.name[0] != '.' && !excludes_.Excludes(entry.name, true) &&
-          join(entry.name))
-        subdirectories.push_back({entry.name, buffer.get(), entry.key});
+          fits(entry.name))
+        subdirectories.push_back({entry.name, join(entry.name), entry.key});
       return;
     }
     const SourceLanguage language = FindSourceLanguage(entry.name);
-    if (language == LANGUAGE_NONE || excludes_.Excludes(entry.name, false) || !join(entry.name))
+    if (language == LANGUAGE_NONE || excludes_.Excludes(entry.name, false) || !fits(entry.name))
       return;
-    node->files.push_back(FileOf(entry.key, language, buffer.get(), entry.name, events));
+    node->files.push_back(FileOf(entry.key, language, entry.name, join, events));
   });
   for (const CSubdirectory& subdirectory : subdirectories) {
     excludes_.Enter(subdirectory.name.c_str());
@@ -169,8 +178,9 @@ CTreeNode* CTreeTotalsCache::ListDirectory(const std::string& path, const CEntry
   return node;
 }
 
+template <typename Join>
 CCountedFile* CTreeTotalsCache::FileOf(const CEntryKey& key, SourceLanguage language,
-                                       const std::string& path, const std::string& name,
+                                       const char* name, const Join& join,
                                        CTreePlanEvents& events) {
   auto [slot, added] = fileIndex_.try_emplace(CFileKey{key, language}, nullptr);
   if (!added) return slot->second;
@@ -178,7 +188,7 @@ CCountedFile* CTreeTotalsCache::FileOf(const CEntryKey& key, SourceLanguage lang
   CCountedFile* file = &files_.back();
   file->language = language;
   slot->second = file;
-  events.CountFile(file, path, name, key);
+  events.CountFile(file, join(name), name, key);
   return file;
 }
 

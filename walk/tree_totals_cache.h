@@ -115,8 +115,11 @@ class CTreeTotalsCache {
                            CTreePlanEvents& events);
   CTreeNode* ListDirectory(const std::string& path, const CEntryKey& key,
                            CTreePlanEvents& events);
-  CCountedFile* FileOf(const CEntryKey& key, SourceLanguage language, const std::string& path,
-                       const std::string& name, CTreePlanEvents& events);
+  // Returns the file of `key` in `language`, handing it out to be counted
+  // when it is new; `join` makes the path it is read from.
+  template <typename Join>
+  CCountedFile* FileOf(const CEntryKey& key, SourceLanguage language, const char* name,
+                       const Join& join, CTreePlanEvents& events);
   void SumNode(CTreeNode* node);
 
   CSource& source_;

@@ -18,6 +18,9 @@
 
 namespace {
 
+constexpr std::size_t kPackWindowSize = std::size_t{32} << 20;
+constexpr std::size_t kPackWindowsMapped = std::size_t{256} << 20;
+
 struct OidHash {
   std::size_t operator()(const git_oid& id) const {
     std::size_t hash;
@@ -59,6 +62,13 @@ class CGitHistorySource : public CHistorySource {
  public:
   bool Open(const std::string& path, const std::string& range, std::string* note,
             std::string* error) {
+    // A history reads nearly every object of a repository once. Kept in
+    // libgit2's cache, or mapped in its pack windows of a gigabyte, they
+    // would all stay in memory; mapped in small windows up to a bound, only
+    // those in use do. (Process-wide settings: a run opens one history.)
+    git_libgit2_opts(GIT_OPT_ENABLE_CACHING, 0);
+    git_libgit2_opts(GIT_OPT_SET_MWINDOW_SIZE, kPackWindowSize);
+    git_libgit2_opts(GIT_OPT_SET_MWINDOW_MAPPED_LIMIT, kPackWindowsMapped);
     if (!repository_.Open(path, error)) return false;
     git_repository* repository = repository_.get();
     ReadShallowBoundary();

@@ -147,33 +147,30 @@ class CGitTreeSource : public CSource {
   }
 
   bool ListDirectory(const char*, const CEntryKey& key, const CListingVisitor& visit) override {
-    if (IsEmptyDirectory(key)) return true;
     CGitListing listing;
-    const git_oid id = ObjectOf(key);
-    git_tree* tree = nullptr;
-    if (git_tree_lookup(&tree, repository_.get(), &id) != 0) {
-      // Reported in the directory's place: its files are not lost silently.
-      const std::string error = GitErrorText();
-      listing.AddError("", 0, error.c_str());
-      listing.Visit(visit);
-      return true;
-    }
-    const std::size_t count = git_tree_entrycount(tree);
-    for (std::size_t i = 0; i < count; ++i) {
-      const git_tree_entry* entry = git_tree_entry_byindex(tree, i);
-      const char* name = git_tree_entry_name(entry);
-      const std::size_t length = std::strlen(name);
-      if (IsBadEntryName(name, length)) {
-        listing.AddError(name, length, kBadName);
-        continue;
-      }
-      bool isDirectory;
-      CEntryKey entryKey;
-      if (WalkedAs(entry, &isDirectory, &entryKey))
+    ListTree(key, [&](const char* name, std::size_t length, bool isDirectory,
+                      const CEntryKey& entryKey, const char* error) {
+      if (error)
+        listing.AddError(name, length, error);
+      else
         listing.Add(name, length, isDirectory, entryKey);
-    }
+    });
     listing.Visit(visit);
-    git_tree_free(tree);
+    return true;
+  }
+
+  // The tree's own order, git's, spares the sorting of the names.
+  bool ListDirectoryInAnyOrder(const char*, const CEntryKey& key,
+                               const CListingVisitor& visit) override {
+    CSourceEntry visited;
+    ListTree(key, [&](const char* name, std::size_t, bool isDirectory, const CEntryKey& entryKey,
+                      const char* error) {
+      visited.name = name;
+      visited.isDirectory = isDirectory;
+      visited.error = error;
+      visited.key = entryKey;
+      visit(visited);
+    });
     return true;
   }
 
@@ -204,6 +201,37 @@ class CGitTreeSource : public CSource {
   }
 
  private:
+  // Hands each entry of the tree `key` names, in the tree's order, to
+  // `take` (name, length, isDirectory, key, error), as the walk is to take
+  // it: an entry with a bad name and a tree that cannot be read (an entry
+  // without a name) carry an error; links are left out.
+  template <typename Take>
+  void ListTree(const CEntryKey& key, const Take& take) {
+    if (IsEmptyDirectory(key)) return;
+    const git_oid id = ObjectOf(key);
+    git_tree* tree = nullptr;
+    if (git_tree_lookup(&tree, repository_.get(), &id) != 0) {
+      // Reported in the directory's place: its files are not lost silently.
+      const std::string error = GitErrorText();
+      take("", 0, false, CEntryKey(), error.c_str());
+      return;
+    }
+    const std::size_t count = git_tree_entrycount(tree);
+    for (std::size_t i = 0; i < count; ++i) {
+      const git_tree_entry* entry = git_tree_entry_byindex(tree, i);
+      const char* name = git_tree_entry_name(entry);
+      const std::size_t length = std::strlen(name);
+      if (IsBadEntryName(name, length)) {
+        take(name, length, false, CEntryKey(), kBadName);
+        continue;
+      }
+      bool isDirectory;
+      CEntryKey entryKey;
+      if (WalkedAs(entry, &isDirectory, &entryKey)) take(name, length, isDirectory, entryKey, nullptr);
+    }
+    git_tree_free(tree);
+  }
+
   // Finds the walked path in `tree`, the tree of the revision.
   bool FindRootIn(git_tree* tree, const std::string& path, const std::string& revision,
                   std::string* error) {
