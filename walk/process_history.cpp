@@ -72,7 +72,7 @@ class CHistoryWalk {
     std::size_t planned = 0;
     for (; planned < commits.size() && !platform::Interrupted(); ++planned) PlanCommit(planned);
     pipeline_.Drain();
-    reporter_.HistoryFinished(counted_, planned < commits.size());
+    reporter_.HistoryFinished(counted_, counted_ < commits.size());
     return counted_;
   }
 
@@ -95,6 +95,13 @@ class CHistoryWalk {
   // Runs once every file queued before the commit's record is counted: the
   // results waiting are exactly the files this commit queued.
   void ShowCommit(std::size_t index, CCommitPlan& plan) {
+    // After an interrupt no record follows, however far the planning went:
+    // the document ends with what was written before it.
+    if (stopped_ || platform::Interrupted()) {
+      stopped_ = true;
+      results_.clear();
+      return;
+    }
     for (std::size_t i = 0; i < plan.queued.size(); ++i) {
       CFileJob& job = results_[i];
       CCountedFile* file = plan.queued[i].file;
@@ -133,6 +140,7 @@ class CHistoryWalk {
   std::vector<CFileJob> results_;
   std::size_t filesRead_ = 0;
   std::size_t counted_ = 0;
+  bool stopped_ = false;  // an interrupt came: the records left are dropped
   CCountPipeline pipeline_;
 };
 

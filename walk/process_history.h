@@ -12,7 +12,7 @@
 // hands one record per commit to `reporter`, in commit order. `path` is the
 // walked path as processed, `range` the range as shown. Each tree and each
 // file is read once in the run; files are counted on every processor.
-// Stops after the commit being planned when platform::Interrupted() turns
-// true. Returns the number of commits counted.
+// Once platform::Interrupted() turns true, no record follows: the run ends
+// with those already shown. Returns the number of commits shown.
 std::size_t ProcessHistory(const std::string& path, const std::string& range,
                            CHistorySource& history, CHistoryReporter& reporter);

@@ -171,9 +171,8 @@ CTreeNode* CTreeTotalsCache::ListDirectory(const std::string& path, const CEntry
     node->children.push_back(child);
     node->cutShort = node->cutShort || child->cutShort;
     if (child->deepest >= 0)
-      node->deepest = std::max(node->deepest, static_cast<std::int64_t>(
-                                                  subdirectory.name.size() + 1) +
-                                                  child->deepest);
+      node->deepest = std::max(
+          node->deepest, static_cast<std::int64_t>(subdirectory.name.size() + 1) + child->deepest);
   }
   return node;
 }

@@ -103,18 +103,16 @@ class CTreeTotalsCache {
   };
   struct CTreeKey {
     CEntryKey object;
-    std::string path;          // from the root of the walk, where patterns read it
-    std::size_t pathLength;    // 0 where the tree fits wherever it is taken
+    std::string path;        // from the root of the walk, where patterns read it
+    std::size_t pathLength;  // 0 where the tree fits wherever it is taken
     bool operator==(const CTreeKey& other) const;
   };
   struct CTreeKeyHash {
     std::size_t operator()(const CTreeKey& key) const;
   };
 
-  CTreeNode* PlanDirectory(const std::string& path, const CEntryKey& key,
-                           CTreePlanEvents& events);
-  CTreeNode* ListDirectory(const std::string& path, const CEntryKey& key,
-                           CTreePlanEvents& events);
+  CTreeNode* PlanDirectory(const std::string& path, const CEntryKey& key, CTreePlanEvents& events);
+  CTreeNode* ListDirectory(const std::string& path, const CEntryKey& key, CTreePlanEvents& events);
   // Returns the file of `key` in `language`, handing it out to be counted
   // when it is new; `join` makes the path it is read from.
   template <typename Join>
@@ -125,7 +123,7 @@ class CTreeTotalsCache {
   CSource& source_;
   CExcludeCursor excludes_;
   const bool subdirs_;
-  const bool pathPatterns_;  // some pattern is matched against whole paths
+  const bool pathPatterns_;   // some pattern is matched against whole paths
   std::string relativePath_;  // of the directory being planned, while patterns read it
   std::deque<std::unique_ptr<CTreeNode>> nodes_;
   std::deque<CCountedFile> files_;

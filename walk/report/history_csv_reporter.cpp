@@ -20,8 +20,8 @@ class CHistoryCsvReporter : public CHistoryReporter {
 
   void CommitCounted(const CCommitRecord& record) override {
     const CLineStats& summary = record.totals.summary;
-    std::string row = record.id + "," + FormatCommitTime(record.time) + "," +
-                      std::to_string(summary.files);
+    std::string row =
+        record.id + "," + FormatCommitTime(record.time) + "," + std::to_string(summary.files);
     for (const CStatField& field : kStatFields) row += "," + std::to_string(field.value(summary));
     out_.Append(row + kRecordEnd);
     // A reader following the run sees each commit as it is counted.

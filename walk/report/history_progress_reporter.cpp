@@ -26,8 +26,8 @@ class CHistoryProgressReporter : public CHistoryReporter {
     if (drawn_ && now - lastDrawn_ < kRedrawInterval && record.number != record.commits) return;
     drawn_ = true;
     lastDrawn_ = now;
-    Draw(StringFormat("quorrel: %zu of %zu commits, %zu files read", record.number,
-                      record.commits, record.filesRead));
+    Draw(StringFormat("quorrel: %zu of %zu commits, %zu files read", record.number, record.commits,
+                      record.filesRead));
   }
 
   void FileFailed(const std::string& path, const std::string& message) override {

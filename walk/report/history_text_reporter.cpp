@@ -48,8 +48,8 @@ class CHistoryTextReporter : public CHistoryReporter {
   }
 
   void CommitCounted(const CCommitRecord& record) override {
-    std::string row = "  " + FormatCommitDate(record.time) + "  " +
-                      record.id.substr(0, kCommitDigits);
+    std::string row =
+        "  " + FormatCommitDate(record.time) + "  " + record.id.substr(0, kCommitDigits);
     for (const CStatField& column : kColumns)
       row += "  " + FormatCount(column.value(record.totals.summary), WidthOf(column));
     g_console.PrintText((row + "\n").c_str());

@@ -160,8 +160,8 @@ class CGitHistorySource : public CHistorySource {
     const int peeled = git_object_peel(&commit, object, GIT_OBJECT_COMMIT);
     git_object_free(object);
     if (peeled != 0) {
-      *error = "\"" + text + "\" in the range \"" + range + "\" of /history names no commit: " +
-               GitErrorText();
+      *error = "\"" + text + "\" in the range \"" + range +
+               "\" of /history names no commit: " + GitErrorText();
       return false;
     }
     *id = *git_object_id(commit);

@@ -51,10 +51,9 @@ bool CGitRepository::Open(const std::string& path, std::string* error) {
       walksDirectory_ ? real : std::filesystem::path(real).parent_path().string();
   // The search stops at file system boundaries, as git's does; libgit2's
   // check that the repository belongs to this user stays on.
-  const unsigned flags =
-      walksDirectory_ && LooksLikeGitDirectory(real)
-          ? GIT_REPOSITORY_OPEN_BARE | GIT_REPOSITORY_OPEN_NO_SEARCH
-          : 0;
+  const unsigned flags = walksDirectory_ && LooksLikeGitDirectory(real)
+                             ? GIT_REPOSITORY_OPEN_BARE | GIT_REPOSITORY_OPEN_NO_SEARCH
+                             : 0;
   const int result = git_repository_open_ext(&repository_, start.c_str(), flags, nullptr);
   // libgit2 1.5 reports a refusal for the owner as a configuration value
   // not found (safe.directory) rather than as GIT_EOWNER.
@@ -80,7 +79,11 @@ bool CGitRepository::Open(const std::string& path, std::string* error) {
   std::string base = CanonicalPath(top);
   if (real == base) return true;
   if (!base.empty() && base.back() != '/') base += '/';
-  if (base.empty() || real.compare(0, base.size(), base) != 0 || bare()) {
+  // The repository's own directory (.git) is no part of its working tree.
+  std::string own = CanonicalPath(git_repository_path(repository_));
+  if (!own.empty() && own.back() != '/') own += '/';
+  const bool inOwnDirectory = !bare() && (real + '/').compare(0, own.size(), own) == 0;
+  if (base.empty() || real.compare(0, base.size(), base) != 0 || bare() || inOwnDirectory) {
     *error = "\"" + path + "\" is not in the working tree of the git repository at \"" + top + "\"";
     return false;
   }

@@ -227,7 +227,8 @@ class CGitTreeSource : public CSource {
       }
       bool isDirectory;
       CEntryKey entryKey;
-      if (WalkedAs(entry, &isDirectory, &entryKey)) take(name, length, isDirectory, entryKey, nullptr);
+      if (WalkedAs(entry, &isDirectory, &entryKey))
+        take(name, length, isDirectory, entryKey, nullptr);
     }
     git_tree_free(tree);
   }
