@@ -150,10 +150,12 @@ TEST(TreeTotalsCache, ATreeIsTakenAgainOnlyWhereItsPathsFit) {
   EXPECT_EQ(TotalsOf(cache, longRoot, 10, events).summary.files, 0);
   EXPECT_EQ(TotalsOf(cache, shortRoot, 10, events).summary.files, 1);
   // Listed once where it fits and once at the length where it does not;
-  // the entry that did not fit is reported once.
+  // the entry that did not fit is reported once, its path cut where the
+  // walk cuts it.
   EXPECT_EQ(source.listings[10], 2);
   ASSERT_EQ(events.failed.size(), 1u);
-  EXPECT_NE(events.failed[0].find("/file.c: File name too long"), std::string::npos);
+  EXPECT_EQ(events.failed[0],
+            (longRoot + "/file.c").substr(0, platform::MAX_PATH - 1) + ": File name too long");
 }
 
 }  // namespace
