@@ -1,5 +1,6 @@
 // The run sequence: options, then the walk, shown by the reporter that the
 // options pick.
+#include <cinttypes>
 #include <memory>
 
 #include "app/console.h"
@@ -55,8 +56,9 @@ int RunHistory(CHistorySource& history) {
   const std::size_t counted =
       ProcessHistory(g_console.path, range, history, progress ? *progress : *reporter);
   if (counted == history.commits().size()) return 0;
-  g_console.PrintNotice("interrupted: %zu of %zu commits counted", counted,
-                        history.commits().size());
+  g_console.PrintNotice("interrupted: %" PRId64 " of %" PRId64 " commits counted",
+                        static_cast<std::int64_t>(counted),
+                        static_cast<std::int64_t>(history.commits().size()));
   return kInterruptedStatus;
 }
 

@@ -1,11 +1,11 @@
 # Bash completion for quorrel: its long options, the values of --display,
-# --format and --git, and directory names for the path.
+# --format, --git and --history, and directory names for the path.
 # Installed as share/bash-completion/completions/quorrel.
 
 # The long options, in the order of the program's option table; those that
 # take a value end in "=".
 _quorrel_options="--help --noheader --subdirs --display= --verbose --format= --languages
---exclude= --git --git= --version --"
+--exclude= --git --git= --history --history= --version --"
 
 # Prints the branches and tags of the repository that holds the path (the
 # first argument), or else of the one at the working directory. Options end
@@ -57,6 +57,9 @@ _quorrel() {
     elif [[ --format == "$name"* ]]; then
       values="text json csv"
     elif [[ --git == "$name"* ]]; then
+      values=$(_quorrel_git_refs)
+    elif [[ --history == "$name"* && ${#name} -ge 4 ]]; then
+      # "--h" and "--he" are --help.
       values=$(_quorrel_git_refs)
     fi
     local candidate

@@ -66,6 +66,7 @@ TEST_F(CompletionTest, OffersOptionsValuesAndDirectories) {
       // An option that takes a value: no blank after it.
       {{"--disp"}, "--display=\ncompopt: -o nospace\n"},
       {{"--g"}, "--git\n--git=\ncompopt:\n"},
+      {{"--hi"}, "--history\n--history=\ncompopt:\n"},
       {{"--nothing"}, "compopt:\n"},
       // Values: bash hands over "--display", "=" and the part after it.
       {{"--display", "="}, "normal\nverbose\ncompopt:\n"},
@@ -102,6 +103,8 @@ TEST_F(CompletionTest, OffersBranchesAndTagsOfTheRepositoryAtHand) {
   EXPECT_EQ(Complete({repo, "--git", "="}), "feature\ntrunk\nv1.0\nv2.0\ncompopt:\n");
   EXPECT_EQ(Complete({"--git", "=", "v"}), "compopt:\n");  // the directory is no repository
   EXPECT_EQ(Complete({"repo", "--g", "=", "v"}), "v1.0\nv2.0\ncompopt:\n");
+  EXPECT_EQ(Complete({"repo", "--hi", "=", "f"}), "feature\ncompopt:\n");
+  EXPECT_EQ(Complete({"repo", "--he", "=", "f"}), "compopt:\n");  // that is --help
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The progress line of a history run that writes a document: commits
 // counted of the range, and the distinct files read.
 #include <chrono>
+#include <cinttypes>
 
 #include "platform/platform.h"
 #include "util/string_format.h"
@@ -26,8 +27,10 @@ class CHistoryProgressReporter : public CHistoryReporter {
     if (drawn_ && now - lastDrawn_ < kRedrawInterval && record.number != record.commits) return;
     drawn_ = true;
     lastDrawn_ = now;
-    Draw(StringFormat("quorrel: %zu of %zu commits, %zu files read", record.number, record.commits,
-                      record.filesRead));
+    Draw(StringFormat("quorrel: %" PRId64 " of %" PRId64 " commits, %" PRId64 " files read",
+                      static_cast<std::int64_t>(record.number),
+                      static_cast<std::int64_t>(record.commits),
+                      static_cast<std::int64_t>(record.filesRead)));
   }
 
   void FileFailed(const std::string& path, const std::string& message) override {

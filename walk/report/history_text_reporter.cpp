@@ -61,7 +61,7 @@ class CHistoryTextReporter : public CHistoryReporter {
 
   void HistoryFinished(std::size_t counted, bool interrupted) override {
     g_console.PrintText((rule_ + "\n\n").c_str());
-    g_console.Print("%zu commit(s) counted.\n\n%s\n", counted,
+    g_console.Print("%" PRId64 " commit(s) counted.\n\n%s\n", static_cast<std::int64_t>(counted),
                     interrupted ? "Interrupted." : "Done.");
   }
 
