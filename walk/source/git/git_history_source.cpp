@@ -4,10 +4,13 @@
 #include <git2.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -20,6 +23,8 @@ namespace {
 
 constexpr std::size_t kPackWindowSize = std::size_t{32} << 20;
 constexpr std::size_t kPackWindowsMapped = std::size_t{256} << 20;
+// How many commits the reading of trees runs ahead of the walk.
+constexpr std::size_t kCommitsAhead = 64;
 
 struct OidHash {
   std::size_t operator()(const git_oid& id) const {
@@ -58,9 +63,177 @@ class CCommit {
   git_commit* commit_ = nullptr;
 };
 
+// Reads the trees of the commits ahead of the walk on a thread of its own,
+// so that the walk, which everything waits for, finds them inflated. Each
+// tree is read once, for the first commit that holds it, as the walk lists
+// it; a tree that the walk did not take by the time it has moved past that
+// commit (one it leaves out) is dropped, so at most the trees of
+// kCommitsAhead commits wait in memory.
+class CTreePrefetcher {
+ public:
+  CTreePrefetcher(const std::string& repositoryPath, const std::vector<git_oid>& roots,
+                  const std::string& relativePath, bool subdirs)
+      : roots_(roots), relativePath_(relativePath), subdirs_(subdirs) {
+    // A repository of its own: libgit2's objects are for one thread at a
+    // time.
+    if (git_repository_open_ext(&repository_, repositoryPath.c_str(),
+                                GIT_REPOSITORY_OPEN_NO_SEARCH | GIT_REPOSITORY_OPEN_BARE,
+                                nullptr) == 0)
+      thread_ = std::thread([this] { Run(); });
+  }
+  ~CTreePrefetcher() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    for (auto& [id, read] : read_) git_tree_free(read.tree);
+    git_repository_free(repository_);
+  }
+  CTreePrefetcher(const CTreePrefetcher&) = delete;
+  CTreePrefetcher& operator=(const CTreePrefetcher&) = delete;
+
+  // Notes that the walk now plans commit `index`: the trees read for the
+  // commits before it are of no more use.
+  void Planning(std::size_t index) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      planning_ = index;
+      for (auto it = read_.begin(); it != read_.end();) {
+        if (it->second.commit < index) {
+          git_tree_free(it->second.tree);
+          it = read_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+    changed_.notify_all();
+  }
+
+  // Returns the tree `id` if it has been read, for the caller to free; null
+  // otherwise.
+  git_tree* Take(const git_oid& id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = read_.find(id);
+    if (found == read_.end()) return nullptr;
+    git_tree* tree = found->second.tree;
+    read_.erase(found);
+    return tree;
+  }
+
+ private:
+  struct CRead {
+    git_tree* tree;
+    std::size_t commit;  // the first commit that holds it
+  };
+
+  void Run() {
+    OidSet seen;
+    std::vector<git_oid> pending;
+    for (std::size_t index = 0; index < roots_.size(); ++index) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return stopping_ || index <= planning_ + kCommitsAhead; });
+        if (stopping_) return;
+      }
+      git_oid top;
+      if (!TopOf(roots_[index], &top)) continue;
+      // Depth first, without recursion: a tree may be nested deeper than a
+      // stack holds.
+      pending.assign(1, top);
+      while (!pending.empty()) {
+        const git_oid id = pending.back();
+        pending.pop_back();
+        if (!seen.insert(id).second) continue;
+        git_tree* tree = nullptr;
+        if (git_tree_lookup(&tree, repository_, &id) != 0) continue;  // the walk reports it
+        if (subdirs_) {
+          const std::size_t count = git_tree_entrycount(tree);
+          for (std::size_t i = 0; i < count; ++i) {
+            const git_tree_entry* entry = git_tree_entry_byindex(tree, i);
+            if (git_tree_entry_filemode(entry) == GIT_FILEMODE_TREE &&
+                git_tree_entry_name(entry)[0] != '.')
+              pending.push_back(*git_tree_entry_id(entry));
+          }
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        read_.emplace(id, CRead{tree, index});
+      }
+    }
+  }
+
+  // Finds the tree that the walked path names below the top tree `root`.
+  bool TopOf(const git_oid& root, git_oid* top) {
+    if (relativePath_.empty()) {
+      *top = root;
+      return true;
+    }
+    git_tree* tree = nullptr;
+    if (git_tree_lookup(&tree, repository_, &root) != 0) return false;
+    git_tree_entry* entry = nullptr;
+    const bool found = git_tree_entry_bypath(&entry, tree, relativePath_.c_str()) == 0 &&
+                       git_tree_entry_filemode(entry) == GIT_FILEMODE_TREE;
+    if (found) *top = *git_tree_entry_id(entry);
+    git_tree_entry_free(entry);
+    git_tree_free(tree);
+    return found;
+  }
+
+  const std::vector<git_oid>& roots_;
+  const std::string relativePath_;
+  const bool subdirs_;
+  git_repository* repository_ = nullptr;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t planning_ = 0;
+  bool stopping_ = false;
+  std::unordered_map<git_oid, CRead, OidHash, OidEqual> read_;
+  std::thread thread_;
+};
+
+// The source of the walk: the trees and blobs of the /git:REVISION source,
+// with the trees that the prefetcher has read taken from it.
+class CPrefetchedObjects : public CSource {
+ public:
+  CPrefetchedObjects(std::unique_ptr<CSource> objects, CTreePrefetcher& prefetcher)
+      : objects_(std::move(objects)), prefetcher_(prefetcher) {}
+
+  bool FindRoot(const char* path, const CListingVisitor& visit) override {
+    return objects_->FindRoot(path, visit);
+  }
+  bool ListDirectory(const char* path, const CEntryKey& key,
+                     const CListingVisitor& visit) override {
+    return objects_->ListDirectory(path, key, visit);
+  }
+  bool ListDirectoryInAnyOrder(const char* path, const CEntryKey& key,
+                               const CListingVisitor& visit) override {
+    git_oid id;
+    ObjectOfKey(key, id.id, sizeof id.id);
+    git_tree* tree = prefetcher_.Take(id);
+    if (tree == nullptr) return objects_->ListDirectoryInAnyOrder(path, key, visit);
+    VisitTreeEntries(tree, visit);
+    git_tree_free(tree);
+    return true;
+  }
+  bool IdentifyDirectory(const char* path, const CEntryKey& key,
+                         std::optional<platform::FileIdentity>* id) override {
+    return objects_->IdentifyDirectory(path, key, id);
+  }
+  std::unique_ptr<CByteStream> OpenFile(const std::string& path, const CEntryKey& key,
+                                        CReadError* error, bool* absent) override {
+    return objects_->OpenFile(path, key, error, absent);
+  }
+
+ private:
+  std::unique_ptr<CSource> objects_;
+  CTreePrefetcher& prefetcher_;
+};
+
 class CGitHistorySource : public CHistorySource {
  public:
-  bool Open(const std::string& path, const std::string& range, std::string* note,
+  bool Open(const std::string& path, const std::string& range, bool subdirs, std::string* note,
             std::string* error) {
     // A history reads nearly every object of a repository once. Kept in
     // libgit2's cache, or mapped in its pack windows of a gigabyte, they
@@ -98,13 +271,18 @@ class CGitHistorySource : public CHistorySource {
     // top tree of the newest commit reads those of every commit.
     const char* top = git_repository_workdir(repository);
     if (top == nullptr) top = git_repository_path(repository);
-    objects_ = OpenGitTreeSource(top, commits_.back().id, error);
-    return objects_ != nullptr;
+    std::unique_ptr<CSource> objects = OpenGitTreeSource(top, commits_.back().id, error);
+    if (!objects) return false;
+    prefetcher_ = std::make_unique<CTreePrefetcher>(git_repository_path(repository), trees_,
+                                                    repository_.relativePath(), subdirs);
+    objects_ = std::make_unique<CPrefetchedObjects>(std::move(objects), *prefetcher_);
+    return true;
   }
 
   const std::vector<CHistoryCommit>& commits() const override { return commits_; }
 
   bool FindRoot(std::size_t index, const CListingVisitor& visit) override {
+    prefetcher_->Planning(index);
     const std::string& relative = repository_.relativePath();
     CSourceEntry root;
     root.isDirectory = true;
@@ -260,16 +438,17 @@ class CGitHistorySource : public CHistorySource {
   OidSet shallow_;
   std::vector<CHistoryCommit> commits_;
   std::vector<git_oid> trees_;  // of each commit
+  std::unique_ptr<CTreePrefetcher> prefetcher_;
   std::unique_ptr<CSource> objects_;
 };
 
 }  // namespace
 
-bool OpenGitHistory(const std::string& path, const std::string& range,
+bool OpenGitHistory(const std::string& path, const std::string& range, bool subdirs,
                     std::unique_ptr<CHistorySource>* history, std::string* note,
                     std::string* error) {
   auto source = std::make_unique<CGitHistorySource>();
-  if (!source->Open(path, range, note, error)) return false;
+  if (!source->Open(path, range, subdirs, note, error)) return false;
   *history = std::move(source);
   return true;
 }

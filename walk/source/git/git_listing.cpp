@@ -70,3 +70,15 @@ bool WalkedAs(const git_tree_entry* entry, bool* isDirectory, CEntryKey* key) {
       return false;
   }
 }
+
+void VisitTreeEntries(const git_tree* tree, const CListingVisitor& visit) {
+  CSourceEntry visited;
+  TakeTreeEntries(tree, [&](const char* name, std::size_t, bool isDirectory, const CEntryKey& key,
+                            const char* error) {
+    visited.name = name;
+    visited.isDirectory = isDirectory;
+    visited.error = error;
+    visited.key = key;
+    visit(visited);
+  });
+}

@@ -98,8 +98,6 @@ bool IsEmptyDirectory(const CEntryKey& key) {
   return key.words[0] == 0 && key.words[1] == 0 && key.words[2] == 0;
 }
 
-constexpr const char* kBadName = "invalid name in the git tree, not followed";
-
 class CGitTreeSource : public CSource {
  public:
   bool Open(const std::string& path, const std::string& revision, std::string* error) {
@@ -148,13 +146,15 @@ class CGitTreeSource : public CSource {
 
   bool ListDirectory(const char*, const CEntryKey& key, const CListingVisitor& visit) override {
     CGitListing listing;
-    ListTree(key, [&](const char* name, std::size_t length, bool isDirectory,
-                      const CEntryKey& entryKey, const char* error) {
-      if (error)
-        listing.AddError(name, length, error);
-      else
-        listing.Add(name, length, isDirectory, entryKey);
-    });
+    std::string lookupError;  // the listing holds the message until it is visited
+    ListTree(key, &lookupError,
+             [&](const char* name, std::size_t length, bool isDirectory, const CEntryKey& entryKey,
+                 const char* error) {
+               if (error)
+                 listing.AddError(name, length, error);
+               else
+                 listing.Add(name, length, isDirectory, entryKey);
+             });
     listing.Visit(visit);
     return true;
   }
@@ -163,14 +163,16 @@ class CGitTreeSource : public CSource {
   bool ListDirectoryInAnyOrder(const char*, const CEntryKey& key,
                                const CListingVisitor& visit) override {
     CSourceEntry visited;
-    ListTree(key, [&](const char* name, std::size_t, bool isDirectory, const CEntryKey& entryKey,
-                      const char* error) {
-      visited.name = name;
-      visited.isDirectory = isDirectory;
-      visited.error = error;
-      visited.key = entryKey;
-      visit(visited);
-    });
+    std::string lookupError;
+    ListTree(key, &lookupError,
+             [&](const char* name, std::size_t, bool isDirectory, const CEntryKey& entryKey,
+                 const char* error) {
+               visited.name = name;
+               visited.isDirectory = isDirectory;
+               visited.error = error;
+               visited.key = entryKey;
+               visit(visited);
+             });
     return true;
   }
 
@@ -204,32 +206,20 @@ class CGitTreeSource : public CSource {
   // Hands each entry of the tree `key` names, in the tree's order, to
   // `take` (name, length, isDirectory, key, error), as the walk is to take
   // it: an entry with a bad name and a tree that cannot be read (an entry
-  // without a name) carry an error; links are left out.
+  // without a name, its message kept in `*lookupError`) carry an error;
+  // links are left out.
   template <typename Take>
-  void ListTree(const CEntryKey& key, const Take& take) {
+  void ListTree(const CEntryKey& key, std::string* lookupError, const Take& take) {
     if (IsEmptyDirectory(key)) return;
     const git_oid id = ObjectOf(key);
     git_tree* tree = nullptr;
     if (git_tree_lookup(&tree, repository_.get(), &id) != 0) {
       // Reported in the directory's place: its files are not lost silently.
-      const std::string error = GitErrorText();
-      take("", 0, false, CEntryKey(), error.c_str());
+      *lookupError = GitErrorText();
+      take("", 0, false, CEntryKey(), lookupError->c_str());
       return;
     }
-    const std::size_t count = git_tree_entrycount(tree);
-    for (std::size_t i = 0; i < count; ++i) {
-      const git_tree_entry* entry = git_tree_entry_byindex(tree, i);
-      const char* name = git_tree_entry_name(entry);
-      const std::size_t length = std::strlen(name);
-      if (IsBadEntryName(name, length)) {
-        take(name, length, false, CEntryKey(), kBadName);
-        continue;
-      }
-      bool isDirectory;
-      CEntryKey entryKey;
-      if (WalkedAs(entry, &isDirectory, &entryKey))
-        take(name, length, isDirectory, entryKey, nullptr);
-    }
+    TakeTreeEntries(tree, take);
     git_tree_free(tree);
   }
 

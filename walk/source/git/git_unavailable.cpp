@@ -7,7 +7,7 @@ bool OpenGitSource(const std::string&, const std::string&, std::unique_ptr<CSour
   return false;
 }
 
-bool OpenGitHistory(const std::string&, const std::string&, std::unique_ptr<CHistorySource>*,
+bool OpenGitHistory(const std::string&, const std::string&, bool, std::unique_ptr<CHistorySource>*,
                     std::string*, std::string* error) {
   *error = "/history is not available: this quorrel was built without libgit2";
   return false;

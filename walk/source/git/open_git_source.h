@@ -19,9 +19,10 @@ bool OpenGitSource(const std::string& path, const std::string& revision,
 // Opens the history of /history: the commits of `range` (what git rev-list
 // takes for one range: "A..B", "A..", or one revision; empty for HEAD)
 // along first parents, read from the repository holding `path`, which
-// selects the subtree. Returns false with the text of a usage error in
+// selects the subtree; with `subdirs` the walk goes below it. Returns false with the text of a
+// usage error in
 // `*error` when there is no such history. Sets `*note` to a line for
 // standard error when the history is cut short (a shallow repository).
-bool OpenGitHistory(const std::string& path, const std::string& range,
+bool OpenGitHistory(const std::string& path, const std::string& range, bool subdirs,
                     std::unique_ptr<CHistorySource>* history, std::string* note,
                     std::string* error);
