@@ -173,6 +173,8 @@ TEST_F(HistoryEndToEnd, EveryRecordEqualsTheRunOfItsCommit) {
   ExpectRecordsEqualEachCommit(repo_, repo_, {"/s"}, "HEAD~5..HEAD~1");
   ExpectRecordsEqualEachCommit(repo_, repo_, {"/s"}, "HEAD~3..");
   ExpectRecordsEqualEachCommit(repo_, repo_, {"/s"}, "side");
+  // A start off the main line: what it reaches, along every parent, is cut.
+  ExpectRecordsEqualEachCommit(repo_, repo_, {"/s"}, "side~1..HEAD");
   ExpectRecordsEqualEachCommit(repo_, repo_ + "/src/renamed.c", {});
   ExpectRecordsEqualEachCommit(repo_, repo_ + "/vendor", {"/s"});
 }
