@@ -120,7 +120,8 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
   if (exists && !usageError_ && (flags & OPT_HISTORY)) {
     std::unique_ptr<CHistorySource> opened;
     std::string error;
-    if (OpenGitHistory(path, historyRange, (flags & OPT_SUBDIRS) != 0, &opened, &historyNote, &error))
+    if (OpenGitHistory(path, historyRange, (flags & OPT_SUBDIRS) != 0, &opened, &historyNote,
+                       &error))
       history = std::move(opened);
     else
       UsageError("%s", error.c_str());
