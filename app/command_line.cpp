@@ -47,6 +47,7 @@ constexpr FormatEntry kFormatTable[] = {
     {"text", FORMAT_TEXT},
     {"json", FORMAT_JSON},
     {"csv", FORMAT_CSV},
+    {"html", FORMAT_HTML},
 };
 
 }  // namespace
@@ -107,15 +108,26 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
   // help text in place of the document.
   if (!exists && !usageError_ && format != FORMAT_TEXT)
     UsageError("\"%s\" does not exist", given.c_str());
+  // The page draws a tree's counts; a change has none to draw.
+  if (!usageError_ && (flags & OPT_GIT) && IsRevisionRange(gitRevision) && format == FORMAT_HTML)
+    UsageError("/format:html shows a count, not a change (/git:%s); a change is text, json or csv",
+               gitRevision.c_str());
+  // The page draws one tree's counts, not a row per commit.
+  if (!usageError_ && (flags & OPT_HISTORY) && format == FORMAT_HTML)
+    UsageError("/format:html shows one count, not a history; a history is text, json or csv");
   // A repository or revision that cannot be counted is a usage error, known
   // before anything is written.
   if (exists && !usageError_ && (flags & OPT_GIT)) {
     std::unique_ptr<CSource> git;
+    std::unique_ptr<CChangeSource> range;
     std::string error;
-    if (OpenGitSource(path, gitRevision, &git, &error))
+    if (IsRevisionRange(gitRevision) ? OpenGitChange(path, gitRevision, &range, &error)
+                                     : OpenGitSource(path, gitRevision, &git, &error)) {
       source = std::move(git);
-    else
+      change = std::move(range);
+    } else {
       UsageError("%s", error.c_str());
+    }
   }
   if (exists && !usageError_ && (flags & OPT_HISTORY)) {
     std::unique_ptr<CHistorySource> opened;
@@ -197,7 +209,7 @@ void CConsole::ParseFormat(const std::string& value) {
     format = entry.format;
     return;
   }
-  UsageError("unknown format \"%s\"; the formats are text, json and csv", value.c_str());
+  UsageError("unknown format \"%s\"; the formats are text, json, csv and html", value.c_str());
 }
 
 bool CConsole::ValidatePath() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+class CChangeSource;
 class CExcludeList;
 class CHistorySource;
 class CSource;
@@ -27,10 +28,12 @@ inline constexpr std::uint32_t OPT_HISTORY = 512;
 inline constexpr std::uint32_t DISPLAY_NORMAL = 1;
 inline constexpr std::uint32_t DISPLAY_VERBOSE = 2;
 
-// The output formats: text for a person, or a document for a program.
+// The output formats: text for a person, a document for a program, or a
+// page for a person's browser.
 inline constexpr std::uint32_t FORMAT_TEXT = 0;
 inline constexpr std::uint32_t FORMAT_JSON = 1;
 inline constexpr std::uint32_t FORMAT_CSV = 2;
+inline constexpr std::uint32_t FORMAT_HTML = 3;
 
 // The settings of the run and every console output; one instance, g_console.
 class CConsole {
@@ -100,7 +103,8 @@ class CConsole {
   std::uint32_t format = FORMAT_TEXT;
   // What the walk leaves out: the /exclude patterns; null without any.
   std::shared_ptr<CExcludeList> excludes;
-  // The value of the last /git option: a revision, or empty for the index.
+  // The value of the last /git option: a revision, a range of two commits,
+  // or empty for the index.
   std::string gitRevision;
   // The value of the last /history option: the range of commits, or empty
   // for HEAD.
@@ -114,6 +118,9 @@ class CConsole {
   // What standard error is told about the history before it is counted
   // (where a shallow clone cuts it short); empty for nothing.
   std::string historyNote;
+  // The two trees of a /git:A..B or /git:A...B range, opened with the
+  // command line; null for any other run.
+  std::shared_ptr<CChangeSource> change;
   // Set by "--version": the run prints the version alone and ends with 0.
   bool versionRequested = false;
 

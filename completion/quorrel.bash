@@ -1,5 +1,6 @@
 # Bash completion for quorrel: its long options, the values of --display,
-# --format, --git and --history, and directory names for the path.
+# --format and --git (a revision, or either end of a range), and --history
+# (either end of a range), and directory names for the path.
 # Installed as share/bash-completion/completions/quorrel.
 
 # The long options, in the order of the program's option table; those that
@@ -55,12 +56,21 @@ _quorrel() {
     if [[ --display == "$name"* ]]; then
       values="normal verbose"
     elif [[ --format == "$name"* ]]; then
-      values="text json csv"
+      values="text json csv html"
     elif [[ --git == "$name"* ]]; then
       values=$(_quorrel_git_refs)
+      # After "A.." or "A...", the other end of a range.
+      if [[ $value == *..* ]]; then
+        prefix+=${value%..*}..
+        value=${value##*..}
+      fi
     elif [[ --history == "$name"* && ${#name} -ge 4 ]]; then
       # "--h" and "--he" are --help.
       values=$(_quorrel_git_refs)
+      if [[ $value == *..* ]]; then
+        prefix+=${value%..*}..
+        value=${value##*..}
+      fi
     fi
     local candidate
     while IFS= read -r candidate; do

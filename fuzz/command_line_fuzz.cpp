@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FuzzFail(kTarget, "the display level is neither normal nor verbose");
   if (g_console.flags & ~kAllOptions) FuzzFail(kTarget, "a flag outside the option table is set");
   if (g_console.format != FORMAT_TEXT && g_console.format != FORMAT_JSON &&
-      g_console.format != FORMAT_CSV)
-    FuzzFail(kTarget, "the format is none of text, json and csv");
+      g_console.format != FORMAT_CSV && g_console.format != FORMAT_HTML)
+    FuzzFail(kTarget, "the format is none of text, json, csv and html");
   if (!anyPrefixed && (g_console.flags != 0 || g_console.displayLevel != DISPLAY_NORMAL))
     FuzzFail(kTarget, "an option was taken from a word without a prefix");
   // A version run looks at no path.

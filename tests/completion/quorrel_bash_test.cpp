@@ -72,7 +72,7 @@ TEST_F(CompletionTest, OffersOptionsValuesAndDirectories) {
       {{"--display", "="}, "normal\nverbose\ncompopt:\n"},
       {{"--display", "=", "v"}, "verbose\ncompopt:\n"},
       {{"--d", "=", "n"}, "normal\ncompopt:\n"},
-      {{"--format", "="}, "csv\njson\ntext\ncompopt:\n"},
+      {{"--format", "="}, "csv\nhtml\njson\ntext\ncompopt:\n"},
       {{"--f", "=", "j"}, "json\ncompopt:\n"},
       {{"--exclude", "="}, "compopt:\n"},
       // Directories only for the path, also one that begins with "-" after --.
@@ -103,8 +103,13 @@ TEST_F(CompletionTest, OffersBranchesAndTagsOfTheRepositoryAtHand) {
   EXPECT_EQ(Complete({repo, "--git", "="}), "feature\ntrunk\nv1.0\nv2.0\ncompopt:\n");
   EXPECT_EQ(Complete({"--git", "=", "v"}), "compopt:\n");  // the directory is no repository
   EXPECT_EQ(Complete({"repo", "--g", "=", "v"}), "v1.0\nv2.0\ncompopt:\n");
+  // The end of a range, after two dots or three.
+  EXPECT_EQ(Complete({repo, "--git", "=", "v1.0..v"}), "v1.0..v1.0\nv1.0..v2.0\ncompopt:\n");
+  EXPECT_EQ(Complete({repo, "--git", "=", "trunk...f"}), "trunk...feature\ncompopt:\n");
+  EXPECT_EQ(Complete({repo, "--git=v1.0..t"}, " \t\n"), "--git=v1.0..trunk\ncompopt:\n");
   EXPECT_EQ(Complete({"repo", "--hi", "=", "f"}), "feature\ncompopt:\n");
   EXPECT_EQ(Complete({"repo", "--he", "=", "f"}), "compopt:\n");  // that is --help
+  EXPECT_EQ(Complete({repo, "--history", "=", "v1.0..t"}), "v1.0..trunk\ncompopt:\n");
 }
 
 }  // namespace

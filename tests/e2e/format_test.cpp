@@ -118,7 +118,7 @@ TEST(FormatEndToEnd, UsageErrorsWriteOneLineAndNothingElse) {
   ScopedTempDir dir;
   WriteFile(dir.Join("a.c"), "a;\n");
   const std::string missing = dir.Join("missing");
-  const std::string unknown = "; the formats are text, json and csv\n";
+  const std::string unknown = "; the formats are text, json, csv and html\n";
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -133,6 +133,7 @@ TEST(FormatEndToEnd, UsageErrorsWriteOneLineAndNothingElse) {
       {{dir.path(), "/h", "/f:yaml", "/f:json"}, "quorrel: unknown format \"yaml\"" + unknown},
       {{missing, "/f:json"}, "quorrel: \"" + missing + "\" does not exist\n"},
       {{missing, "/s", "/format:csv"}, "quorrel: \"" + missing + "\" does not exist\n"},
+      {{missing, "/s", "/format:h"}, "quorrel: \"" + missing + "\" does not exist\n"},
       // The long forms, and no line for a dropped word before a usage error.
       {{dir.path(), "--format=xml", "dropped"}, "quorrel: unknown format \"xml\"" + unknown},
       {{"--f=j", "--", missing, "dropped"}, "quorrel: \"" + missing + "\" does not exist\n"},
@@ -329,7 +330,7 @@ for d in doc['directories']:
 TEST(FormatEndToEnd, ClosedOrFullOutputsEndQuietly) {
   ScopedTempDir dir;
   for (int i = 0; i < 3000; ++i) WriteFile(dir.Join("f" + std::to_string(i) + ".c"), "a;\n");
-  for (const char* format : {"/f:json", "/f:csv"}) {
+  for (const char* format : {"/f:json", "/f:csv", "/f:html"}) {
     RunResult full = RunQuorrel({dir.path(), format}, StdoutTo("/dev/full"));
     EXPECT_EQ(full.status, 0);
     EXPECT_EQ(full.err, "");
@@ -381,3 +382,34 @@ sys.stdout.write(repr(seen) + ' ' + str(os.waitstatus_to_exitcode(status)))
 #endif
 
 }  // namespace
+
+// Returns `page` without its date, the one part that differs between runs.
+std::string WithoutDate(const std::string& page) {
+  const std::size_t start = page.find("<dt>Date</dt>");
+  const std::size_t end = page.find("</dd>", start);
+  if (start == std::string::npos || end == std::string::npos) return page;
+  return page.substr(0, start) + page.substr(end);
+}
+
+TEST(FormatEndToEnd, HtmlPageIsAllOfStandardOutput) {
+  ScopedTempDir dir;
+  MakeSmallTree(dir);
+  RunResult page = RunForDocument({dir.path(), "/s", "/format:html"});
+  EXPECT_EQ(page.status, 0);
+  EXPECT_EQ(page.err, "");
+  EXPECT_EQ(page.out.rfind("<!DOCTYPE html>\n<html lang=\"en\">\n", 0), 0u) << page.out;
+  EXPECT_EQ(page.out.substr(page.out.size() - 8), "</html>\n");
+  EXPECT_EQ(page.out.find("Quorrel - Version"), std::string::npos);
+  // The sub-directory is a rectangle of the treemap, with its numbers.
+  EXPECT_NE(page.out.find("data-path=\"" + dir.Join("sub") + "\" data-lines=\"2\" data-code=\"0\""),
+            std::string::npos)
+      << page.out;
+  // Any leading part names the format; the display options change nothing.
+  for (std::vector<std::string> args : {std::vector<std::string>{dir.path(), "/s", "/f:h"},
+                                        {dir.path(), "/s", "/f:HT", "/v", "/display:normal"}}) {
+    RunResult again = RunForDocument(args);
+    EXPECT_EQ(WithoutDate(again.out).substr(again.out.find("</code>")),
+              WithoutDate(page.out).substr(page.out.find("</code>")))
+        << args[2];
+  }
+}

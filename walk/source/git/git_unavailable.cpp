@@ -12,3 +12,9 @@ bool OpenGitHistory(const std::string&, const std::string&, bool, std::unique_pt
   *error = "/history is not available: this quorrel was built without libgit2";
   return false;
 }
+
+bool OpenGitChange(const std::string&, const std::string&, std::unique_ptr<CChangeSource>*,
+                   std::string* error) {
+  *error = "/git is not available: this quorrel was built without libgit2";
+  return false;
+}

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "walk/source/change_source.h"
 #include "walk/source/history_source.h"
 #include "walk/source/source.h"
 
@@ -19,10 +20,23 @@ bool OpenGitSource(const std::string& path, const std::string& revision,
 // Opens the history of /history: the commits of `range` (what git rev-list
 // takes for one range: "A..B", "A..", or one revision; empty for HEAD)
 // along first parents, read from the repository holding `path`, which
-// selects the subtree; with `subdirs` the walk goes below it. Returns false with the text of a
-// usage error in
-// `*error` when there is no such history. Sets `*note` to a line for
-// standard error when the history is cut short (a shallow repository).
+// selects the subtree; with `subdirs` the walk goes below it. Returns false
+// with the text of a usage error in `*error` when there is no such history.
+// Sets `*note` to a line for standard error when the history is cut short
+// (a shallow repository).
 bool OpenGitHistory(const std::string& path, const std::string& range, bool subdirs,
                     std::unique_ptr<CHistorySource>* history, std::string* note,
                     std::string* error);
+
+// Returns true when the /git value `revision` is a range of two commits,
+// "A..B" or "A...B": libgit2 reads every revision holding ".." as one.
+inline bool IsRevisionRange(const std::string& revision) {
+  return revision.find("..") != std::string::npos;
+}
+
+// Opens the two trees of the range `range` in the repository holding `path`
+// (an existing file or directory), the tree of A (or of the merge base of A
+// and B, for "A...B") against the tree of B. Returns false with the text of
+// a usage error in `*error` when there is no such change.
+bool OpenGitChange(const std::string& path, const std::string& range,
+                   std::unique_ptr<CChangeSource>* change, std::string* error);

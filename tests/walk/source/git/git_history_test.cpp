@@ -246,6 +246,8 @@ TEST_F(HistoryEndToEnd, UsageErrors) {
       {{"/history:HEAD..HEAD"}, "quorrel: the range \"HEAD..HEAD\" of /history names no commit"},
       {{"/history:HEAD^{tree}"},
        "quorrel: \"HEAD^{tree}\" in the range \"HEAD^{tree}\" of /history names no commit"},
+      // A page draws one count.
+      {{"/history", "/f:html"}, "quorrel: /format:html shows one count, not a history"},
       // Not a line of commits.
       {{"/history:HEAD...side"},
        "quorrel: the range \"HEAD...side\" of /history is a symmetric difference"},

@@ -13,7 +13,7 @@ namespace {
 TEST(GitUnavailable, GitIsAUsageError) {
   ScopedTempDir dir;
   WriteFile(dir.Join("a.c"), "int a;\n");
-  for (const char* option : {"/git", "/git:HEAD", "-g"}) {
+  for (const char* option : {"/git", "/git:HEAD", "-g", "/git:HEAD~1..HEAD"}) {
     RunResult r = RunQuorrel({dir.path(), option});
     EXPECT_EQ(r.status, kUsageErrorStatus) << option;
     EXPECT_EQ(r.out, "") << option;
