@@ -97,8 +97,11 @@ TEST(TreeTotalsCache, ListsEachTreeAndHandsOutEachFileOnce) {
   EXPECT_EQ(source.listings, (std::map<std::uint64_t, int>{{1, 1}, {2, 1}, {10, 1}}));
   // One blob in two languages is two files to count, one blob twice in a
   // language one.
+  const std::string sub = JoinWithSeparator("/r", "sub");
   EXPECT_EQ(events.handedOut,
-            (std::vector<std::string>{"/r/a.c", "/r/sub/x.c", "/r/sub/x.h", "/r/a.c"}));
+            (std::vector<std::string>{
+                JoinWithSeparator("/r", "a.c"), JoinWithSeparator(sub.c_str(), "x.c"),
+                JoinWithSeparator(sub.c_str(), "x.h"), JoinWithSeparator("/r", "a.c")}));
   EXPECT_EQ(first.summary.files, 4);
   EXPECT_EQ(first.summary.lines, 7 + 300);
   EXPECT_EQ(first.languages[LANGUAGE_C].files, 3);
@@ -155,7 +158,8 @@ TEST(TreeTotalsCache, ATreeIsTakenAgainOnlyWhereItsPathsFit) {
   EXPECT_EQ(source.listings[10], 2);
   ASSERT_EQ(events.failed.size(), 1u);
   EXPECT_EQ(events.failed[0],
-            (longRoot + "/file.c").substr(0, platform::MAX_PATH - 1) + ": File name too long");
+            JoinWithSeparator(longRoot.c_str(), "file.c").substr(0, platform::MAX_PATH - 1) +
+                ": File name too long");
 }
 
 }  // namespace
