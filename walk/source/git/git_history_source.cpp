@@ -4,39 +4,22 @@
 #include <git2.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <fstream>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "walk/source/git/git_listing.h"
+#include "walk/source/git/git_oid_hash.h"
 #include "walk/source/git/git_repository.h"
 #include "walk/source/git/git_source_openers.h"
+#include "walk/source/git/git_tree_prefetcher.h"
 #include "walk/source/git/open_git_source.h"
 
 namespace {
 
 constexpr std::size_t kPackWindowSize = std::size_t{32} << 20;
 constexpr std::size_t kPackWindowsMapped = std::size_t{256} << 20;
-// How many commits the reading of trees runs ahead of the walk.
-constexpr std::size_t kCommitsAhead = 64;
-
-struct OidHash {
-  std::size_t operator()(const git_oid& id) const {
-    std::size_t hash;
-    std::memcpy(&hash, id.id, sizeof hash);
-    return hash;
-  }
-};
-struct OidEqual {
-  bool operator()(const git_oid& a, const git_oid& b) const { return git_oid_equal(&a, &b); }
-};
-using OidSet = std::unordered_set<git_oid, OidHash, OidEqual>;
 
 std::string HexOf(const git_oid& id) {
   char text[GIT_OID_HEXSZ + 1];
@@ -61,174 +44,6 @@ class CCommit {
 
  private:
   git_commit* commit_ = nullptr;
-};
-
-// Reads the trees of the commits ahead of the walk on a thread of its own,
-// so that the walk, which everything waits for, finds them inflated. Each
-// tree is read once, for the first commit that holds it, as the walk lists
-// it; a tree that the walk did not take by the time it has moved past that
-// commit (one it leaves out) is dropped, so at most the trees of
-// kCommitsAhead commits wait in memory.
-class CTreePrefetcher {
- public:
-  CTreePrefetcher(const std::string& repositoryPath, const std::vector<git_oid>& roots,
-                  const std::string& relativePath, bool subdirs)
-      : roots_(roots), relativePath_(relativePath), subdirs_(subdirs) {
-    // A repository of its own: libgit2's objects are for one thread at a
-    // time.
-    if (git_repository_open_ext(&repository_, repositoryPath.c_str(),
-                                GIT_REPOSITORY_OPEN_NO_SEARCH | GIT_REPOSITORY_OPEN_BARE,
-                                nullptr) == 0)
-      thread_ = std::thread([this] { Run(); });
-  }
-  ~CTreePrefetcher() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    changed_.notify_all();
-    if (thread_.joinable()) thread_.join();
-    for (auto& [id, read] : read_) git_tree_free(read.tree);
-    git_repository_free(repository_);
-  }
-  CTreePrefetcher(const CTreePrefetcher&) = delete;
-  CTreePrefetcher& operator=(const CTreePrefetcher&) = delete;
-
-  // Notes that the walk now plans commit `index`: the trees read for the
-  // commits before it are of no more use.
-  void Planning(std::size_t index) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      planning_ = index;
-      for (auto it = read_.begin(); it != read_.end();) {
-        if (it->second.commit < index) {
-          git_tree_free(it->second.tree);
-          it = read_.erase(it);
-        } else {
-          ++it;
-        }
-      }
-    }
-    changed_.notify_all();
-  }
-
-  // Returns the tree `id` if it has been read, for the caller to free; null
-  // otherwise.
-  git_tree* Take(const git_oid& id) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto found = read_.find(id);
-    if (found == read_.end()) return nullptr;
-    git_tree* tree = found->second.tree;
-    read_.erase(found);
-    return tree;
-  }
-
- private:
-  struct CRead {
-    git_tree* tree;
-    std::size_t commit;  // the first commit that holds it
-  };
-
-  void Run() {
-    OidSet seen;
-    std::vector<git_oid> pending;
-    for (std::size_t index = 0; index < roots_.size(); ++index) {
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return stopping_ || index <= planning_ + kCommitsAhead; });
-        if (stopping_) return;
-      }
-      git_oid top;
-      if (!TopOf(roots_[index], &top)) continue;
-      // Depth first, without recursion: a tree may be nested deeper than a
-      // stack holds.
-      pending.assign(1, top);
-      while (!pending.empty()) {
-        const git_oid id = pending.back();
-        pending.pop_back();
-        if (!seen.insert(id).second) continue;
-        git_tree* tree = nullptr;
-        if (git_tree_lookup(&tree, repository_, &id) != 0) continue;  // the walk reports it
-        if (subdirs_) {
-          const std::size_t count = git_tree_entrycount(tree);
-          for (std::size_t i = 0; i < count; ++i) {
-            const git_tree_entry* entry = git_tree_entry_byindex(tree, i);
-            if (git_tree_entry_filemode(entry) == GIT_FILEMODE_TREE &&
-                git_tree_entry_name(entry)[0] != '.')
-              pending.push_back(*git_tree_entry_id(entry));
-          }
-        }
-        std::lock_guard<std::mutex> lock(mutex_);
-        read_.emplace(id, CRead{tree, index});
-      }
-    }
-  }
-
-  // Finds the tree that the walked path names below the top tree `root`.
-  bool TopOf(const git_oid& root, git_oid* top) {
-    if (relativePath_.empty()) {
-      *top = root;
-      return true;
-    }
-    git_tree* tree = nullptr;
-    if (git_tree_lookup(&tree, repository_, &root) != 0) return false;
-    git_tree_entry* entry = nullptr;
-    const bool found = git_tree_entry_bypath(&entry, tree, relativePath_.c_str()) == 0 &&
-                       git_tree_entry_filemode(entry) == GIT_FILEMODE_TREE;
-    if (found) *top = *git_tree_entry_id(entry);
-    git_tree_entry_free(entry);
-    git_tree_free(tree);
-    return found;
-  }
-
-  const std::vector<git_oid>& roots_;
-  const std::string relativePath_;
-  const bool subdirs_;
-  git_repository* repository_ = nullptr;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::size_t planning_ = 0;
-  bool stopping_ = false;
-  std::unordered_map<git_oid, CRead, OidHash, OidEqual> read_;
-  std::thread thread_;
-};
-
-// The source of the walk: the trees and blobs of the /git:REVISION source,
-// with the trees that the prefetcher has read taken from it.
-class CPrefetchedObjects : public CSource {
- public:
-  CPrefetchedObjects(std::unique_ptr<CSource> objects, CTreePrefetcher& prefetcher)
-      : objects_(std::move(objects)), prefetcher_(prefetcher) {}
-
-  bool FindRoot(const char* path, const CListingVisitor& visit) override {
-    return objects_->FindRoot(path, visit);
-  }
-  bool ListDirectory(const char* path, const CEntryKey& key,
-                     const CListingVisitor& visit) override {
-    return objects_->ListDirectory(path, key, visit);
-  }
-  bool ListDirectoryInAnyOrder(const char* path, const CEntryKey& key,
-                               const CListingVisitor& visit) override {
-    git_oid id;
-    ObjectOfKey(key, id.id, sizeof id.id);
-    git_tree* tree = prefetcher_.Take(id);
-    if (tree == nullptr) return objects_->ListDirectoryInAnyOrder(path, key, visit);
-    VisitTreeEntries(tree, visit);
-    git_tree_free(tree);
-    return true;
-  }
-  bool IdentifyDirectory(const char* path, const CEntryKey& key,
-                         std::optional<platform::FileIdentity>* id) override {
-    return objects_->IdentifyDirectory(path, key, id);
-  }
-  std::unique_ptr<CByteStream> OpenFile(const std::string& path, const CEntryKey& key,
-                                        CReadError* error, bool* absent) override {
-    return objects_->OpenFile(path, key, error, absent);
-  }
-
- private:
-  std::unique_ptr<CSource> objects_;
-  CTreePrefetcher& prefetcher_;
 };
 
 class CGitHistorySource : public CHistorySource {
