@@ -26,6 +26,7 @@ constexpr OptionEntry kOptionTable[] = {
     {"display", OPT_DISPLAY},   {"verbose", OPT_VERBOSE},
     {"format", OPT_FORMAT},     {"languages", OPT_LANGUAGES},
     {"exclude", OPT_EXCLUDE},   {"git", OPT_GIT},
+    {"history", OPT_HISTORY},
 };
 
 struct DisplayModeEntry {
@@ -130,6 +131,10 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
   for (std::string& typed : given) paths.push_back({std::move(typed), "", false});
   path = paths.front().typed;
   if (versionRequested) return true;
+  // Each commit of a history is counted as /git:COMMIT counts it; a tree or
+  // the index besides would be a second, different count.
+  if ((flags & OPT_HISTORY) && (flags & OPT_GIT))
+    UsageError("/history and /git cannot be combined: /history counts the tree of each commit");
   if (usageError_) return false;
 
   // Every path is checked before anything is counted.
@@ -159,6 +164,9 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
   if ((flags & OPT_GIT) && IsRevisionRange(gitRevision) && format == FORMAT_HTML)
     UsageError("/format:html shows a count, not a change (/git:%s); a change is text, json or csv",
                gitRevision.c_str());
+  // The page draws one tree's counts, not a row per commit.
+  if ((flags & OPT_HISTORY) && format == FORMAT_HTML)
+    UsageError("/format:html shows one count, not a history; a history is text, json or csv");
   return !usageError_;
 }
 
@@ -258,6 +266,7 @@ void CConsole::ApplyOption(std::uint32_t flag, const std::string& value) {
   if (flag == OPT_EXCLUDE) ParseExclude(value);
   if (flag == OPT_VERBOSE) displayLevel = DISPLAY_VERBOSE;
   if (flag == OPT_GIT) gitRevision = value;
+  if (flag == OPT_HISTORY) historyRange = value;
   flags |= flag;
 }
 

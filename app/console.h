@@ -20,6 +20,7 @@ inline constexpr std::uint32_t OPT_FORMAT = 32;
 inline constexpr std::uint32_t OPT_LANGUAGES = 64;
 inline constexpr std::uint32_t OPT_EXCLUDE = 128;
 inline constexpr std::uint32_t OPT_GIT = 256;
+inline constexpr std::uint32_t OPT_HISTORY = 512;
 
 // The display levels: a message is shown when `displayLevel` is at least its level.
 inline constexpr std::uint32_t DISPLAY_NORMAL = 1;
@@ -134,6 +135,9 @@ class CConsole {
   // The value of the last /git option: a revision, a range of two commits,
   // or empty for the index.
   std::string gitRevision;
+  // The value of the last /history option: the range of commits, or empty
+  // for HEAD.
+  std::string historyRange;
   // Set by "--version": the run prints the version alone and ends with 0.
   bool versionRequested = false;
   // Set by the long form of help: the help goes on to the options of our own.

@@ -33,4 +33,6 @@ inline constexpr COwnOption kOwnOptions[] = {
      "Leaves out what a pattern matches", "a .gitignore pattern, or @FILE"},
     {OPT_GIT, LongFormValue::kAfterEquals, "--git[=REVISION]", "/git[:REVISION]",
      "Counts git's index, a revision, or A..B", ""},
+    {OPT_HISTORY, LongFormValue::kAfterEquals, "--history[=RANGE]", "/history[:RANGE]",
+     "Counts every commit of a range", ""},
 };

@@ -1,5 +1,6 @@
 // The run sequence: options, then the walk, shown by the reporter that the
 // options pick.
+#include <cinttypes>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -10,11 +11,13 @@
 #include "platform/platform.h"
 #include "util/output_error.h"
 #include "walk/process_change.h"
+#include "walk/process_history.h"
 #include "walk/process_path.h"
 #include "walk/report/change_csv_reporter.h"
 #include "walk/report/change_json_reporter.h"
 #include "walk/report/change_text_reporter.h"
 #include "walk/report/csv_reporter.h"
+#include "walk/report/history_reporter.h"
 #include "walk/report/html_reporter.h"
 #include "walk/report/json_reporter.h"
 #include "walk/report/progress_reporter.h"
@@ -60,6 +63,53 @@ std::unique_ptr<CChangeReporter> MakeChangeReporter(std::uint32_t format) {
     default:
       return std::make_unique<CChangeTextReporter>();
   }
+}
+
+std::unique_ptr<CHistoryReporter> MakeHistoryReporter(std::uint32_t format) {
+  switch (format) {
+    case FORMAT_JSON:
+      return MakeHistoryJsonReporter();
+    case FORMAT_CSV:
+      return MakeHistoryCsvReporter();
+    default:
+      return MakeHistoryTextReporter();
+  }
+}
+
+// The exit status of a run that an interrupt stopped, as a POSIX shell
+// reports a process that SIGINT ended.
+constexpr int kInterruptedStatus = 130;
+
+// Counts every commit of `history`, the history of `path`. An interrupt
+// stops it after the commits under way, with the document closed.
+int RunHistory(const std::string& path, CHistorySource& history, const std::string& note) {
+  std::unique_ptr<CHistoryReporter> reporter = MakeHistoryReporter(g_console.format);
+  std::unique_ptr<CHistoryReporter> progress;
+  if (g_console.format != FORMAT_TEXT) {
+    platform::SetBinaryStdout();
+    if (platform::StderrIsTerminal()) progress = MakeHistoryProgressReporter(*reporter);
+  }
+  if (!note.empty()) g_console.PrintNotice("%s", note.c_str());
+  const std::string range = g_console.historyRange.empty() ? "HEAD" : g_console.historyRange;
+  platform::CatchInterrupt();
+  const std::size_t counted = ProcessHistory(path, range, history, progress ? *progress : *reporter);
+  if (counted == history.commits().size()) return 0;
+  g_console.PrintNotice("interrupted: %" PRId64 " of %" PRId64 " commits counted",
+                        static_cast<std::int64_t>(counted),
+                        static_cast<std::int64_t>(history.commits().size()));
+  return kInterruptedStatus;
+}
+
+// Opens the commits of /history for the one root; what cannot be counted is
+// a usage error, known before anything is written.
+void OpenHistory(const std::vector<CWalkRoot>& roots, std::unique_ptr<CHistorySource>* history,
+                 std::string* note) {
+  std::string error;
+  if (roots.size() > 1)
+    g_console.UsageError("/history counts the commits of one path, not of %zu", roots.size());
+  else if (!OpenGitHistory(roots.front().path, g_console.historyRange,
+                           (g_console.flags & OPT_SUBDIRS) != 0, history, note, &error))
+    g_console.UsageError("%s", error.c_str());
 }
 
 // Opens the git source of each root, or for a range the change of the one
@@ -109,8 +159,12 @@ int Run(int argc, const char* const* argv) {
   std::unique_ptr<CChangeSource> change;
   CJsonReporter::CRunInfo info;
   info.gitRevision = g_console.gitRevision;
+  std::unique_ptr<CHistorySource> history;
+  std::string historyNote;
   if (parsed && !g_console.versionRequested && (g_console.flags & OPT_GIT))
     OpenGitSources(&roots, &gitSources, &change, &info);
+  if (parsed && !g_console.versionRequested && (g_console.flags & OPT_HISTORY))
+    OpenHistory(roots, &history, &historyNote);
   for (const CWalkRoot& root : roots) info.paths.push_back(root.path);
   if (!g_console.ReportCommandLine()) return -1;
   if (g_console.versionRequested) {
@@ -122,6 +176,7 @@ int Run(int argc, const char* const* argv) {
     if (g_console.helpOfOurOwn) g_console.PrintOptionsOfOurOwn();
     return 0;
   }
+  if (history) return RunHistory(roots.front().path, *history, historyNote);
   if (change) {
     if (g_console.format != FORMAT_TEXT) platform::SetBinaryStdout();
     ProcessChange(roots.front().path.c_str(), roots.front().typed,

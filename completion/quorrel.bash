@@ -1,12 +1,13 @@
 # Bash completion for quorrel: its long options, the values of --display,
-# --format, --git (a revision, or either end of a range), --exclude=@FILE and
-# --type, and directory names for the paths. Installed as share/bash-completion/completions/quorrel; Debian's
+# --format, --git (a revision, or either end of a range), --history (either
+# end of a range), --exclude=@FILE and --type, and directory names for the
+# paths. Installed as share/bash-completion/completions/quorrel; Debian's
 # bash-completion package loads it.
 
 # The long options, in the order of the program's option table; those that
 # take a value end in "=".
 _quorrel_options="--help --noheader --subdirs --display= --verbose --format= --languages
---exclude= --git --git= --version --"
+--exclude= --git --git= --history --history= --version --"
 
 # Prints the languages that "quorrel --type=list" names, the first column of
 # each of its lines; nothing where the program has no such option.
@@ -30,6 +31,14 @@ _quorrel_values() {
     compgen -W "text json csv html" -- "$value"
   elif [[ --git == "$name"* ]]; then
     # After "A.." or "A...", the other end of a range.
+    local end=
+    [[ $value == *..* ]] && end=${value%..*}..
+    local ref
+    while IFS= read -r ref; do
+      printf '%s\n' "$end$ref"
+    done < <(compgen -W "$(_quorrel_git_refs)" -- "${value##*..}")
+  elif [[ --history == "$name"* && ${#name} -ge 4 ]]; then
+    # "--h" and "--he" are --help; after "A..", the other end of a range.
     local end=
     [[ $value == *..* ]] && end=${value%..*}..
     local ref

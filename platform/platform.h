@@ -199,6 +199,13 @@ bool StderrIsTerminal();
 // it cannot be told.
 int StderrTerminalWidth();
 
+// Catches the interrupt (Ctrl+C, SIGINT) from now on: the first one is
+// only noted, so that the run can close what it writes; a second one ends
+// the process as an interrupt does.
+void CatchInterrupt();
+// Returns true once an interrupt has been caught.
+bool Interrupted();
+
 // Returns the name or path `name`, in the system's code page, as UTF-8. On
 // POSIX names are bytes and are returned unchanged.
 std::string NameToUtf8(const std::string& name);

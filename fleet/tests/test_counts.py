@@ -199,13 +199,20 @@ def test_history_keeps_each_commits_totals(quorrel, fake_quorrel, tmp_path):
     assert rows[-1][:2] == [str(tmp_path / "two"), "v1..v3"] and rows[-1][3] == "error"
 
 
-def test_history_with_a_quorrel_that_prints_none_is_a_failure(quorrel, tmp_path):
-    make_repository(tmp_path / "one", source_files(15, 1))
+def test_history_with_the_real_quorrel_equals_a_count_of_each_commit(quorrel, tmp_path):
+    make_repository(tmp_path / "one", source_files(15, 1), source_files(16, 2),
+                    source_files(17, 1))
     listing = write_list(tmp_path / "list", "one\n")
     completed = run_fleet(listing, "--history", "--workers", 1, "--quorrel", quorrel)
-    # This quorrel either refuses /history or prints no commits: the
-    # repository fails either way, with the reason.
-    assert completed.returncode == 1, completed.stderr
+    assert completed.returncode == 0, completed.stderr
     document = json.loads(completed.stdout)
-    assert document["summary"] == {"repositories": 1, "failed": 1, "commits": 0}
-    assert document["repositories"][0]["error"]
+    assert document["summary"]["failed"] == 0
+    # quorrel's /history writes the commits oldest first, each as its own
+    # /git:COMMIT count would total it.
+    oldest_first = git("rev-list", "--reverse", "HEAD", cwd=tmp_path / "one").split()
+    commits = document["repositories"][0]["commits"]
+    assert [entry["commit"] for entry in commits] == oldest_first
+    for entry in commits:
+        _, summary, languages, _ = plain_count(quorrel, tmp_path / "one", entry["commit"])
+        assert (entry["summary"], entry["languages"]) == (summary, languages)
+

@@ -118,6 +118,30 @@ TEST_F(CommandLineTest, GitTakesARevisionOrNone) {
   EXPECT_EQ(g_console.gitRevision, "");
 }
 
+TEST_F(CommandLineTest, HistoryTakesARangeOrNoneAndLeavesHToHelp) {
+  struct Case {
+    const char* word;
+    std::uint32_t flags;
+    const char* range;
+  };
+  const Case cases[] = {
+      {"h", OPT_HELP, ""},  // the shortest words stay help's
+      {"he", OPT_HELP, ""},
+      {"hi", OPT_HISTORY, ""},
+      {"HIST", OPT_HISTORY, ""},
+      {"history:", OPT_HISTORY, ""},  // an empty value: HEAD, as without one
+      {"history:v2.30.0..HEAD", OPT_HISTORY, "v2.30.0..HEAD"},
+      {"hi:main:src", OPT_HISTORY, "main:src"},  // only the first colon splits
+      {"historyx", 0, ""},
+  };
+  for (const Case& c : cases) {
+    g_console = CConsole();
+    EXPECT_EQ(g_console.ParseOption(c.word), c.flags != 0) << c.word;
+    EXPECT_EQ(g_console.flags, c.flags) << c.word;
+    EXPECT_EQ(g_console.historyRange, c.range) << c.word;
+  }
+}
+
 TEST_F(CommandLineTest, DisplayValueSelectsNormalAfterVerbose) {
   g_console.displayLevel = DISPLAY_VERBOSE;
   for (const char* value : {"n", "NORMAL", "normalize"}) {

@@ -66,6 +66,7 @@ TEST_F(CompletionTest, OffersOptionsValuesAndDirectories) {
       // An option that takes a value: no blank after it.
       {{"--disp"}, "--display=\ncompopt: -o nospace\n"},
       {{"--g"}, "--git\n--git=\ncompopt:\n"},
+      {{"--hi"}, "--history\n--history=\ncompopt:\n"},
       {{"--nothing"}, "compopt:\n"},
       // Values: bash hands over "--display", "=" and the part after it.
       {{"--display", "="}, "normal\nverbose\ncompopt:\n"},
@@ -116,6 +117,9 @@ TEST_F(CompletionTest, OffersBranchesAndTagsOfTheRepositoryAtHand) {
   EXPECT_EQ(Complete({repo, "--git", "=", "v1.0..v"}), "v1.0..v1.0\nv1.0..v2.0\ncompopt:\n");
   EXPECT_EQ(Complete({repo, "--git", "=", "trunk...f"}), "trunk...feature\ncompopt:\n");
   EXPECT_EQ(Complete({repo, "--git=v1.0..t"}, " \t\n"), "--git=v1.0..trunk\ncompopt:\n");
+  EXPECT_EQ(Complete({"repo", "--hi", "=", "f"}), "feature\ncompopt:\n");
+  EXPECT_EQ(Complete({"repo", "--he", "=", "f"}), "compopt:\n");  // that is --help
+  EXPECT_EQ(Complete({repo, "--history", "=", "v1.0..t"}), "v1.0..trunk\ncompopt:\n");
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ inline const std::string kOptionsOfOurOwn =
     "  --languages        /languages        Adds a table of the languages\n"
     "  --exclude=PATTERN  /exclude:PATTERN  Leaves out what a pattern matches\n"
     "  --git[=REVISION]   /git[:REVISION]   Counts git's index, a revision, or A..B\n"
+    "  --history[=RANGE]  /history[:RANGE]  Counts every commit of a range\n"
     "  --version                            Writes the version and ends\n"
     "  --                                   Ends the options; paths follow\n"
     "\n";

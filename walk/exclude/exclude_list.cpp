@@ -15,6 +15,12 @@ bool CExcludeList::Excludes(std::string_view path, std::size_t nameOffset, std::
   return false;
 }
 
+bool CExcludeList::MatchesWholePaths() const {
+  for (const CExcludePattern& pattern : patterns_)
+    if (pattern.matchesWholePath()) return true;
+  return false;
+}
+
 bool CExcludeCursor::Excludes(const char* name, bool isDirectory) {
   if (list_.empty()) return false;
   const std::size_t directoryLength = path_.size();

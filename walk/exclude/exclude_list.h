@@ -21,6 +21,9 @@ class CExcludeList {
   // `depth` separators in the path.
   bool Excludes(std::string_view path, std::size_t nameOffset, std::size_t depth,
                 bool isDirectory) const;
+  // Returns true when some pattern is matched against whole paths, so that
+  // what it leaves out of a directory depends on where the directory lies.
+  bool MatchesWholePaths() const;
 
  private:
   std::vector<CExcludePattern> patterns_;

@@ -43,6 +43,9 @@ class CExcludePattern {
   // `depth` separators in it.
   bool Matches(std::string_view path, std::size_t nameOffset, std::size_t depth,
                bool isDirectory) const;
+  // Returns true when the pattern is matched against the whole path from
+  // the root, not the name alone: it holds a "/" before its end.
+  bool matchesWholePath() const { return wholePath_; }
 
  private:
   enum class TokenKind : std::uint8_t {

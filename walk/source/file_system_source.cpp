@@ -27,13 +27,16 @@ class CFileSystemSource : public CSource {
     auto data = std::make_unique<platform::WIN32_FIND_DATAA>();
     platform::HANDLE find = platform::FindFirstFileA(pattern.c_str(), data.get());
     if (find == platform::INVALID_HANDLE_VALUE) return false;
+    // A visit may raise (an output that fails ends the run from inside the
+    // walk): the listing is closed however the loop ends.
+    const std::unique_ptr<void, void (*)(void*)> closer(
+        find, [](void* handle) { platform::FindClose(static_cast<platform::HANDLE>(handle)); });
     CSourceEntry entry;
     do {
       entry.name = data->cFileName;
       entry.isDirectory = (data->dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
       visit(entry);
     } while (platform::FindNextFileA(find, data.get()));
-    platform::FindClose(find);
     return true;
   }
 

@@ -49,6 +49,13 @@ class CSource {
   virtual bool ListDirectory(const char* path, const CEntryKey& key,
                              const CListingVisitor& visit) = 0;
 
+  // Visits the same entries as ListDirectory, in whatever order is quickest
+  // for the source: for a walk that sums what it finds and shows no entry.
+  virtual bool ListDirectoryInAnyOrder(const char* path, const CEntryKey& key,
+                                       const CListingVisitor& visit) {
+    return ListDirectory(path, key, visit);
+  }
+
   // Identifies the directory at `path`, so the walk enters each directory
   // once. Returns false when it cannot be identified; `*id` stays empty
   // where no two paths lead to one directory (in a git tree, two equal

@@ -49,3 +49,36 @@ CEntryKey KeyOfObject(const unsigned char* id, std::size_t size) {
 void ObjectOfKey(const CEntryKey& key, unsigned char* id, std::size_t size) {
   std::memcpy(id, key.words, std::min(size, sizeof key.words));
 }
+
+bool WalkedAs(const git_tree_entry* entry, bool* isDirectory, CEntryKey* key) {
+  const git_oid* id = git_tree_entry_id(entry);
+  switch (git_tree_entry_filemode(entry)) {
+    case GIT_FILEMODE_TREE:
+      *isDirectory = true;
+      *key = KeyOfObject(id->id, sizeof id->id);
+      return true;
+    case GIT_FILEMODE_BLOB:
+    case GIT_FILEMODE_BLOB_EXECUTABLE:
+      *isDirectory = false;
+      *key = KeyOfObject(id->id, sizeof id->id);
+      return true;
+    case GIT_FILEMODE_COMMIT:
+      *isDirectory = true;
+      *key = CEntryKey();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void VisitTreeEntries(const git_tree* tree, const CListingVisitor& visit) {
+  CSourceEntry visited;
+  TakeTreeEntries(tree, [&](const char* name, std::size_t, bool isDirectory, const CEntryKey& key,
+                            const char* error) {
+    visited.name = name;
+    visited.isDirectory = isDirectory;
+    visited.error = error;
+    visited.key = key;
+    visit(visited);
+  });
+}

@@ -2,6 +2,9 @@
 // order of the platform's listings.
 #pragma once
 
+#include <git2.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,3 +37,36 @@ bool IsBadEntryName(const char* name, std::size_t length);
 // Stores the 20 bytes of a git object id in a key, and takes them out again.
 CEntryKey KeyOfObject(const unsigned char* id, std::size_t size);
 void ObjectOfKey(const CEntryKey& key, unsigned char* id, std::size_t size);
+
+// How the walk takes a tree entry: a sub-tree as a directory and a blob as
+// a file, each with its object, and a submodule as an empty directory (an
+// empty key), as git archive writes it. Returns false for a symbolic link,
+// which is not followed.
+bool WalkedAs(const git_tree_entry* entry, bool* isDirectory, CEntryKey* key);
+
+// The message of a tree entry whose name cannot stand in a path.
+inline constexpr const char* kBadName = "invalid name in the git tree, not followed";
+
+// Hands each entry of `tree`, in the tree's order, to `take` (name, length,
+// isDirectory, key, error) as the walk is to take it: an entry with a bad
+// name carries kBadName; links are left out.
+template <typename Take>
+void TakeTreeEntries(const git_tree* tree, const Take& take) {
+  const std::size_t count = git_tree_entrycount(tree);
+  for (std::size_t i = 0; i < count; ++i) {
+    const git_tree_entry* entry = git_tree_entry_byindex(tree, i);
+    const char* name = git_tree_entry_name(entry);
+    const std::size_t length = std::strlen(name);
+    if (IsBadEntryName(name, length)) {
+      take(name, length, false, CEntryKey(), kBadName);
+      continue;
+    }
+    bool isDirectory;
+    CEntryKey key;
+    if (WalkedAs(entry, &isDirectory, &key)) take(name, length, isDirectory, key, nullptr);
+  }
+}
+
+// Visits each entry of `tree` in the tree's order, as TakeTreeEntries takes
+// them.
+void VisitTreeEntries(const git_tree* tree, const CListingVisitor& visit);

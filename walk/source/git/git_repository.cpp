@@ -44,6 +44,20 @@ std::string CanonicalPath(const std::string& path) {
   return ec ? std::string() : canonical.string();
 }
 
+// Returns true when `directory` holds what git needs of a repository's own
+// directory: HEAD, objects/ and refs/, and has no .git of its own (which git
+// would take first). git takes such a directory as a bare repository even
+// without a config file (a mirror copied as it is); libgit2's search does
+// not, and would look for a repository above it instead.
+bool LooksLikeGitDirectory(const std::string& directory) {
+  std::error_code ec;
+  const std::filesystem::path top(directory);
+  return !std::filesystem::exists(top / ".git", ec) &&
+         std::filesystem::is_regular_file(top / "HEAD", ec) &&
+         std::filesystem::is_directory(top / "objects", ec) &&
+         std::filesystem::is_directory(top / "refs", ec);
+}
+
 }  // namespace
 
 bool CGitRepository::Open(const std::string& path, std::string* error) {
@@ -53,7 +67,10 @@ bool CGitRepository::Open(const std::string& path, std::string* error) {
       walksDirectory_ ? real : std::filesystem::path(real).parent_path().string();
   // The search stops at file system boundaries, as git's does; libgit2's
   // check that the repository belongs to this user stays on.
-  const int result = git_repository_open_ext(&repository_, start.c_str(), 0, nullptr);
+  const unsigned flags = walksDirectory_ && LooksLikeGitDirectory(real)
+                             ? GIT_REPOSITORY_OPEN_BARE | GIT_REPOSITORY_OPEN_NO_SEARCH
+                             : 0;
+  const int result = git_repository_open_ext(&repository_, start.c_str(), flags, nullptr);
   // libgit2 1.5 reports a refusal for the owner as a configuration value
   // not found (safe.directory) rather than as GIT_EOWNER.
   const git_error* last = git_error_last();
@@ -81,7 +98,11 @@ bool CGitRepository::Open(const std::string& path, std::string* error) {
   std::string base = CanonicalPath(top);
   if (real == base) return true;
   if (!base.empty() && base.back() != '/') base += '/';
-  if (base.empty() || real.compare(0, base.size(), base) != 0 || bare()) {
+  // The repository's own directory (.git) is no part of its working tree.
+  std::string own = CanonicalPath(git_repository_path(repository_));
+  if (!own.empty() && own.back() != '/') own += '/';
+  const bool inOwnDirectory = !bare() && (real + '/').compare(0, own.size(), own) == 0;
+  if (base.empty() || real.compare(0, base.size(), base) != 0 || bare() || inOwnDirectory) {
     *error = "\"" + path + "\" is not in the working tree of the git repository at \"" + top + "\"";
     return false;
   }

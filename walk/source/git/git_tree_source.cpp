@@ -99,31 +99,6 @@ bool IsEmptyDirectory(const CEntryKey& key) {
   return key.words[0] == 0 && key.words[1] == 0 && key.words[2] == 0;
 }
 
-// How the walk takes a tree entry: a sub-tree as a directory and a blob as
-// a file, each with its object, and a submodule as an empty directory, as
-// git archive writes it. Returns false for a symbolic link, which is not
-// followed.
-bool WalkedAs(const git_tree_entry* entry, bool* isDirectory, CEntryKey* key) {
-  switch (git_tree_entry_filemode(entry)) {
-    case GIT_FILEMODE_TREE:
-      *isDirectory = true;
-      *key = KeyOf(git_tree_entry_id(entry));
-      return true;
-    case GIT_FILEMODE_BLOB:
-    case GIT_FILEMODE_BLOB_EXECUTABLE:
-      *isDirectory = false;
-      *key = KeyOf(git_tree_entry_id(entry));
-      return true;
-    case GIT_FILEMODE_COMMIT:
-      *isDirectory = true;
-      *key = CEntryKey();
-      return true;
-    default:
-      return false;
-  }
-}
-
-constexpr const char* kBadName = "invalid name in the git tree, not followed";
 
 // Returns the position of the ":" that ends the revision of a "REV:PATH"
 // (the first one outside the braces of "^{...}" and "@{...}"), or npos.
@@ -226,33 +201,34 @@ class CGitTreeSource : public CSource {
   }
 
   bool ListDirectory(const char*, const CEntryKey& key, const CListingVisitor& visit) override {
-    if (IsEmptyDirectory(key)) return true;
     CGitListing listing;
-    const git_oid id = ObjectOf(key);
-    git_tree* tree = nullptr;
-    if (git_tree_lookup(&tree, repository_.get(), &id) != 0) {
-      // Reported in the directory's place: its files are not lost silently.
-      const std::string error = GitErrorText();
-      listing.AddError("", 0, error.c_str());
-      listing.Visit(visit);
-      return true;
-    }
-    const std::size_t count = git_tree_entrycount(tree);
-    for (std::size_t i = 0; i < count; ++i) {
-      const git_tree_entry* entry = git_tree_entry_byindex(tree, i);
-      const char* name = git_tree_entry_name(entry);
-      const std::size_t length = std::strlen(name);
-      if (IsBadEntryName(name, length)) {
-        listing.AddError(name, length, kBadName);
-        continue;
-      }
-      bool isDirectory;
-      CEntryKey entryKey;
-      if (WalkedAs(entry, &isDirectory, &entryKey))
-        listing.Add(name, length, isDirectory, entryKey);
-    }
+    std::string lookupError;  // the listing holds the message until it is visited
+    ListTree(key, &lookupError,
+             [&](const char* name, std::size_t length, bool isDirectory, const CEntryKey& entryKey,
+                 const char* error) {
+               if (error)
+                 listing.AddError(name, length, error);
+               else
+                 listing.Add(name, length, isDirectory, entryKey);
+             });
     listing.Visit(visit);
-    git_tree_free(tree);
+    return true;
+  }
+
+  // The tree's own order, git's, spares the sorting of the names.
+  bool ListDirectoryInAnyOrder(const char*, const CEntryKey& key,
+                               const CListingVisitor& visit) override {
+    CSourceEntry visited;
+    std::string lookupError;
+    ListTree(key, &lookupError,
+             [&](const char* name, std::size_t, bool isDirectory, const CEntryKey& entryKey,
+                 const char* error) {
+               visited.name = name;
+               visited.isDirectory = isDirectory;
+               visited.error = error;
+               visited.key = entryKey;
+               visit(visited);
+             });
     return true;
   }
 
@@ -283,6 +259,26 @@ class CGitTreeSource : public CSource {
   }
 
  private:
+  // Hands each entry of the tree `key` names, in the tree's order, to
+  // `take` (name, length, isDirectory, key, error), as the walk is to take
+  // it: an entry with a bad name and a tree that cannot be read (an entry
+  // without a name, its message kept in `*lookupError`) carry an error;
+  // links are left out.
+  template <typename Take>
+  void ListTree(const CEntryKey& key, std::string* lookupError, const Take& take) {
+    if (IsEmptyDirectory(key)) return;
+    const git_oid id = ObjectOf(key);
+    git_tree* tree = nullptr;
+    if (git_tree_lookup(&tree, repository_.get(), &id) != 0) {
+      // Reported in the directory's place: its files are not lost silently.
+      *lookupError = GitErrorText();
+      take("", 0, false, CEntryKey(), lookupError->c_str());
+      return;
+    }
+    TakeTreeEntries(tree, take);
+    git_tree_free(tree);
+  }
+
   // Finds the walked path in `tree`, the tree of the revision.
   bool FindRootIn(git_tree* tree, const std::string& path, const std::string& revision,
                   std::string* error) {

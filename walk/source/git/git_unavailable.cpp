@@ -7,6 +7,12 @@ bool OpenGitSource(const std::string&, const std::string&, std::unique_ptr<CSour
   return false;
 }
 
+bool OpenGitHistory(const std::string&, const std::string&, bool, std::unique_ptr<CHistorySource>*,
+                    std::string*, std::string* error) {
+  *error = "/history is not available: this quorrel was built without libgit2";
+  return false;
+}
+
 bool OpenGitChange(const std::string&, const std::string&, std::unique_ptr<CChangeSource>*,
                    std::string* error) {
   *error = "/git is not available: this quorrel was built without libgit2";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "walk/source/change_source.h"
+#include "walk/source/history_source.h"
 #include "walk/source/source.h"
 
 // What the revision of /git:REVISION named.
@@ -30,6 +31,17 @@ struct CGitRevision {
 bool OpenGitSource(const std::string& path, const std::string& revision,
                    std::unique_ptr<CSource>* source, std::string* error,
                    CGitRevision* found = nullptr);
+
+// Opens the history of /history: the commits of `range` (what git rev-list
+// takes for one range: "A..B", "A..", or one revision; empty for HEAD)
+// along first parents, read from the repository holding `path`, which
+// selects the subtree; with `subdirs` the walk goes below it. Returns false
+// with the text of a usage error in `*error` when there is no such history.
+// Sets `*note` to a line for standard error when the history is cut short
+// (a shallow repository).
+bool OpenGitHistory(const std::string& path, const std::string& range, bool subdirs,
+                    std::unique_ptr<CHistorySource>* history, std::string* note,
+                    std::string* error);
 
 // Returns true when the /git value `revision` is a range of two commits,
 // "A..B" or "A...B": libgit2 reads every revision holding ".." as one.
