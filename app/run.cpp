@@ -92,7 +92,8 @@ int RunHistory(const std::string& path, CHistorySource& history, const std::stri
   if (!note.empty()) g_console.PrintNotice("%s", note.c_str());
   const std::string range = g_console.historyRange.empty() ? "HEAD" : g_console.historyRange;
   platform::CatchInterrupt();
-  const std::size_t counted = ProcessHistory(path, range, history, progress ? *progress : *reporter);
+  const std::size_t counted =
+      ProcessHistory(path, range, history, progress ? *progress : *reporter);
   if (counted == history.commits().size()) return 0;
   g_console.PrintNotice("interrupted: %" PRId64 " of %" PRId64 " commits counted",
                         static_cast<std::int64_t>(counted),

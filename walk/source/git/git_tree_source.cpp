@@ -99,7 +99,6 @@ bool IsEmptyDirectory(const CEntryKey& key) {
   return key.words[0] == 0 && key.words[1] == 0 && key.words[2] == 0;
 }
 
-
 // Returns the position of the ":" that ends the revision of a "REV:PATH"
 // (the first one outside the braces of "^{...}" and "@{...}"), or npos.
 std::size_t TreePathColon(const std::string& revision) {
