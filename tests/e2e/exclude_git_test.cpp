@@ -145,6 +145,11 @@ const char* const kPatterns[] = {
     "**", "**/", "**/vendor", "**/vendor/**", "**/*.h", "**/b/*.h", "**/gen/", "**/**/a/",
     "a/**", "gen/**/", "a/**/b", "a/**/*.c", "a/**/**/b.h", "x1/**/a.c", "**/a/**", "***/a",
     "a/***", "a**b", "b/**a",
+    // Stars right after a literal start, which git compares on its own.
+    "foo**/bar.c", "a**/b", "/fo**/**", "a**/fo***/", "a**/a.c", "/ab**/**", "b**/a**/",
+    "a**/**?/", "/a**", "x1**/*.c",
+    // "**" before an escaped "/".
+    "a/**\\/b", "**\\/\\[**/**/[a-b]/", "a/**\\/b.h", "**\\/a.c", "/**\\/b/",
     // Escapes.
     "\\a.c", "a.c\\ ", "\\#a",
 };
