@@ -179,6 +179,11 @@ TEST_P(ExcludeAgainstGit, LeavesOutWhatGitIgnores) {
   WriteFile(root.Join(".git/some-patterns"), someLines);
   EXPECT_EQ(Walked(root, {"/exclude:@" + root.Join(".git/some-patterns")}),
             Expected(tree, GitIgnored(root, tree, someLines)));
+  // A NUL ends a line's pattern, as git reads the line.
+  const std::string withNuls("a.c\0junk\n\0b.h\nvendor\0/x\n*.js   \0\nb/\0\r\n", 38);
+  WriteFile(root.Join(".git/nul-patterns"), withNuls);
+  EXPECT_EQ(Walked(root, {"/exclude:@" + root.Join(".git/nul-patterns")}),
+            Expected(tree, GitIgnored(root, tree, withNuls)));
   WriteFile(root.Join(".git/all-patterns"), all);
   EXPECT_EQ(Walked(root, {"/exclude:@" + root.Join(".git/all-patterns")}),
             Expected(tree, GitIgnored(root, tree, all)));
