@@ -55,8 +55,12 @@ const char* PathFindExtensionA(const char* path);
 
 inline constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
 inline constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;
+// Set beside the kind of what it leads to for a symbolic link (on Windows,
+// also a junction): the entry itself is no directory.
+inline constexpr std::uint32_t FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 
-// One listed entry: its attributes and its bare name.
+// One listed entry: its attributes (of what it leads to, links followed,
+// with FILE_ATTRIBUTE_REPARSE_POINT for a link) and its bare name.
 struct WIN32_FIND_DATAA {
   std::uint32_t dwFileAttributes;
   char cFileName[MAX_PATH];

@@ -136,8 +136,10 @@ void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root, Level& 
       // Directories whose names begin with a dot (".", "..", ".git") are
       // never entered, nor are those an /exclude pattern leaves out. A path
       // that does not fit is reported here, among the files of the directory
-      // that lists it.
-      if (noteSubdirectories && entry.name[0] != '.' && !excludes_.Excludes(entry.name, true) &&
+      // that lists it. A link to a directory is no directory to the
+      // patterns, as git decides with lstat.
+      if (noteSubdirectories && entry.name[0] != '.' &&
+          !excludes_.Excludes(entry.name, !entry.isLink) &&
           JoinEntryPath(level.buffer.get(), path, entry.name))
         level.subdirectories.push_back({level.buffer.get(), entry.name, entry.key});
       return;
@@ -175,7 +177,7 @@ void CTreeWalk::WalkSubdirectories(Level& level) {
     // The patterns follow the walk by name.
     excludes_.Enter(subdirectory.name.c_str());
     Walk(subdirectory.path.c_str(),
-         CSourceEntry{subdirectory.name.c_str(), true, nullptr, subdirectory.key});
+         CSourceEntry{subdirectory.name.c_str(), true, false, nullptr, subdirectory.key});
     excludes_.Leave();
   }
 }

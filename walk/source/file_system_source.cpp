@@ -31,6 +31,7 @@ class CFileSystemSource : public CSource {
     do {
       entry.name = data->cFileName;
       entry.isDirectory = (data->dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
+      entry.isLink = (data->dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT) != 0;
       visit(entry);
     } while (platform::FindNextFileA(find, data.get()));
     platform::FindClose(find);
