@@ -2,6 +2,7 @@
 // object database; nothing is checked out.
 #include <git2.h>
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -98,27 +99,30 @@ bool IsEmptyDirectory(const CEntryKey& key) {
   return key.words[0] == 0 && key.words[1] == 0 && key.words[2] == 0;
 }
 
-// How the walk takes a tree entry: a sub-tree as a directory and a blob as
-// a file, each with its object, and a submodule as an empty directory, as
-// git archive writes it. Returns false for a symbolic link, which is not
-// followed.
+// How the walk takes a tree entry, by the type bits of its mode as git
+// reads them (whatever the permission bits say): a sub-tree as a directory
+// and a regular file as a file, each with its object, and anything else but
+// a symbolic link (a submodule, or a type git does not know) as an empty
+// directory, as git archive writes it. Returns false for a symbolic link,
+// which is not followed. (libgit2's normalized mode takes any mode with an
+// execute bit for a file: "120755" would be read as one.)
 bool WalkedAs(const git_tree_entry* entry, bool* isDirectory, CEntryKey* key) {
-  switch (git_tree_entry_filemode(entry)) {
+  constexpr std::uint32_t kTypeBits = 0170000;
+  switch (static_cast<std::uint32_t>(git_tree_entry_filemode_raw(entry)) & kTypeBits) {
     case GIT_FILEMODE_TREE:
       *isDirectory = true;
       *key = KeyOf(git_tree_entry_id(entry));
       return true;
-    case GIT_FILEMODE_BLOB:
-    case GIT_FILEMODE_BLOB_EXECUTABLE:
+    case GIT_FILEMODE_BLOB& kTypeBits:
       *isDirectory = false;
       *key = KeyOf(git_tree_entry_id(entry));
       return true;
-    case GIT_FILEMODE_COMMIT:
+    case GIT_FILEMODE_LINK:
+      return false;
+    default:
       *isDirectory = true;
       *key = CEntryKey();
       return true;
-    default:
-      return false;
   }
 }
 
