@@ -91,6 +91,10 @@ bool ListingNameLess(const char* a, const char* b);
 // is part of a name. Returns false when there is no such entry to list.
 bool FindFileEntry(const char* path, WIN32_FIND_DATAA* data);
 
+// Returns true when the directory `path` can be listed now; otherwise false
+// with the system error code, as CInputFile gives one, in `*error`.
+bool CanListDirectory(const char* path, int* error);
+
 // Identifies a directory, so a walk can tell one it is already inside.
 struct FileIdentity {
   std::uint64_t device = 0;

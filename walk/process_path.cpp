@@ -82,6 +82,7 @@ class CTreeWalk {
   void QueueFilesOf(const char* path, const CSourceEntry& entry, Level& level);
   void WalkSubdirectories(Level& level);
   bool JoinEntryPath(char* buffer, const char* path, const char* name);
+  bool CanList(const char* path, const CEntryKey& key);
   void ShowFile(CFileJob& job);
 
   CReporter& reporter_;
@@ -140,7 +141,8 @@ void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root, Level& 
       // patterns, as git decides with lstat.
       if (noteSubdirectories && entry.name[0] != '.' &&
           !excludes_.Excludes(entry.name, !entry.isLink) &&
-          JoinEntryPath(level.buffer.get(), path, entry.name))
+          JoinEntryPath(level.buffer.get(), path, entry.name) &&
+          CanList(level.buffer.get(), entry.key))
         level.subdirectories.push_back({level.buffer.get(), entry.name, entry.key});
       return;
     }
@@ -190,6 +192,20 @@ bool CTreeWalk::JoinEntryPath(char* buffer, const char* path, const char* name) 
   std::string joined = JoinWithSeparator(path, name);
   joined.resize(std::min(joined.size(), platform::MAX_PATH - 1));
   pipeline_.Then([this, joined] { reporter_.FileFailed(joined, "File name too long"); });
+  return false;
+}
+
+// Tells whether the sub-directory at `path` can be listed. One that cannot
+// is told to the reporter now, among the entries of the directory that lists
+// it: by the time the walk enters it, that directory has been shown. Wanting
+// descriptors is no answer: the listing itself waits for them.
+bool CTreeWalk::CanList(const char* path, const CEntryKey& key) {
+  CReadError why;
+  if (source_.CanListDirectory(path, key, &why) || platform::IsOutOfFileHandles(why.code))
+    return true;
+  pipeline_.Then([this, named = std::string(path), message = platform::ErrorDescription(why.code)] {
+    reporter_.DirectoryUnlisted(named, message);
+  });
   return false;
 }
 

@@ -215,6 +215,16 @@ bool FindFileEntry(const char* path, WIN32_FIND_DATAA* data) {
   return true;
 }
 
+bool CanListDirectory(const char* path, int* error) {
+  DIR* dir = opendir(path);
+  if (dir == nullptr) {
+    *error = errno;
+    return false;
+  }
+  closedir(dir);
+  return true;
+}
+
 void FindClose(HANDLE handle) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
   delete static_cast<Listing*>(handle);

@@ -38,6 +38,10 @@ class CFileSystemSource : public CSource {
     return true;
   }
 
+  bool CanListDirectory(const char* path, const CEntryKey&, CReadError* why) override {
+    return platform::CanListDirectory(path, &why->code);
+  }
+
   bool IdentifyDirectory(const char* path, const CEntryKey&,
                          std::optional<platform::FileIdentity>* id) override {
     platform::FileIdentity identity;

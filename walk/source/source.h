@@ -52,6 +52,15 @@ class CSource {
   virtual bool ListDirectory(const char* path, const CEntryKey& key,
                              const CListingVisitor& visit) = 0;
 
+  // Returns true when the directory at `path` can be listed, or when the
+  // source passes over one it cannot list without a word; otherwise false,
+  // with why in `*why`. Asked before the walk enters the directory, while
+  // the directory that lists it is still being shown.
+  virtual bool CanListDirectory(const char* path, const CEntryKey& key, CReadError* why) {
+    (void)path, (void)key, (void)why;
+    return true;
+  }
+
   // Identifies the directory at `path`, so the walk enters each directory
   // once. Returns false when it cannot be identified; `*id` stays empty
   // where no two paths lead to one directory (in a git tree, two equal
