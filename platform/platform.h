@@ -47,6 +47,10 @@ bool PathFileExistsA(const char* path);
 // Returns true when `path` names an existing directory (links followed).
 bool PathIsDirectoryA(const char* path);
 
+// Returns true when `path` itself is a symbolic link (on Windows, any
+// reparse point), whatever it leads to.
+bool PathIsSymbolicLink(const char* path);
+
 // Returns a pointer to the dot that starts the extension of the last
 // component of `path`, or to its terminating NUL when there is none.
 const char* PathFindExtensionA(const char* path);

@@ -134,6 +134,26 @@ TEST(GitEndToEnd, IndexCountsWhatAPlainWalkOfTheTrackedFilesCounts) {
 
 // The index is read in each layout git writes: version 3 (with an
 // intent-to-add entry, which needs it) and version 4 (paths compressed).
+TEST(GitEndToEnd, IndexNeverReadsThroughALinkItDoesNotHold) {
+  // Links of the working tree where the index has a directory and a file,
+  // leading out of the repository: git sees the tracked files under them as
+  // deleted and the file as changed in type, and never reads through them.
+  ScopedTempDir dir;
+  Shell(dir.path(),
+        "git init -q -b main repo && cd repo && mkdir -p inc/sub src\n"
+        "printf 'int a;\\n' > inc/a.h && printf 'int b;\\n' > inc/sub/b.c\n"
+        "printf 'int f;\\n' > f.c && printf 'int g;\\n' > src/g.c\n"
+        "git add -A && git commit -qm one\n"
+        "mkdir -p ../elsewhere/sub && printf 'int o;\\n' > ../elsewhere/a.h\n"
+        "printf 'int p;\\n' > ../elsewhere/sub/b.c && printf 'int q;\\n' > ../elsewhere/q.c\n"
+        "rm -r inc && ln -s ../elsewhere inc && rm f.c && ln -s ../elsewhere/q.c f.c\n");
+  const std::string status = Shell(dir.path(), "git -C repo status --porcelain");
+  EXPECT_EQ(status, " T f.c\n D inc/a.h\n D inc/sub/b.c\n?? inc\n");
+  ExpectSameAsPlainWalk(dir.path(), dir.Join("repo"), "/git",
+                        "mv repo saved && mkdir -p repo/src && cp saved/src/g.c repo/src/\n",
+                        "rm -rf repo && mv saved repo\n");
+}
+
 TEST(GitEndToEnd, EveryIndexVersionGivesTheSameCount) {
   ScopedTempDir dir;
   MakeRepository(dir.path());
