@@ -2,11 +2,15 @@
 // object database; nothing is checked out.
 #include <git2.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "walk/source/git/git_listing.h"
 #include "walk/source/git/git_repository.h"
 #include "walk/source/git/git_source_openers.h"
@@ -86,6 +90,35 @@ class CBlobStream : public CByteStream {
   bool read_ = false;
 };
 
+// libgit2 keeps a descriptor open for every pack it has read from, without
+// bound, and a pack it cannot open makes its objects "not found": under a
+// low open-file limit, a run counted some files and lost the rest, others
+// each time. The packs get what the counting threads and the walk leave of
+// the limit; libgit2 closes the pack used least recently to stay within it.
+void FitPacksToDescriptors() {
+  constexpr std::size_t kKept = 3;  // the walk's own, and the libraries' pipes
+  const std::size_t handles = platform::FreeFileHandles();
+  if (handles == SIZE_MAX) return;
+  const std::size_t threads =
+      std::max<std::size_t>(1, std::min<std::size_t>(platform::AvailableProcessorCount(),
+                                                     handles > kKept ? handles - kKept : 1));
+  const std::size_t packs = handles > kKept + threads ? handles - kKept - threads : 1;
+  git_libgit2_opts(GIT_OPT_SET_MWINDOW_FILE_LIMIT, packs);
+}
+
+// True when libgit2's last failure on this thread came from the limit of open
+// files, whatever it made of it: a pack it could not open for want of a
+// descriptor reads as an object not found. `savedErrno` is errno as the
+// failed call left it.
+bool FailedForWantOfDescriptors(int savedErrno) {
+  if (platform::IsOutOfFileHandles(savedErrno)) return true;
+  const git_error* last = git_error_last();
+  if (last == nullptr || last->klass != GIT_ERROR_OS || last->message == nullptr) return false;
+  const std::string message = last->message;
+  return message.find(std::strerror(EMFILE)) != std::string::npos ||
+         message.find(std::strerror(ENFILE)) != std::string::npos;
+}
+
 CEntryKey KeyOf(const git_oid* id) { return KeyOfObject(id->id, sizeof id->id); }
 
 git_oid ObjectOf(const CEntryKey& key) {
@@ -159,6 +192,7 @@ class CGitTreeSource : public CSource {
     // own check still catches a damaged object, and hashing would cost as
     // much as the reading.
     git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
+    FitPacksToDescriptors();
     readers_ = std::make_unique<CObjectReaders>(objects.ptr);
     git_buf_dispose(&objects);
     return true;
@@ -216,9 +250,14 @@ class CGitTreeSource : public CSource {
     if (odb == nullptr) return nullptr;
     const git_oid id = ObjectOf(key);
     git_odb_object* blob = nullptr;
+    errno = 0;
     if (git_odb_read(&blob, odb, &id) != 0) {
-      // libgit2's message is this thread's own, so it is taken here.
+      const int savedErrno = errno;
+      // libgit2's message is this thread's own, so it is taken here. A
+      // failure for want of descriptors is tried again once another file is
+      // done, as a file of the file system is.
       error->text = GitErrorText();
+      if (FailedForWantOfDescriptors(savedErrno)) error->code = EMFILE;
       readers_->Release(odb);
       return nullptr;
     }

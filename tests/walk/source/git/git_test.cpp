@@ -231,6 +231,34 @@ TEST(GitEndToEnd, OneThreadAndManyPrintTheSame) {
   }
 }
 
+TEST(GitEndToEnd, PacksAreReadWhateverTheOpenFileLimit) {
+  // Forty packs of five files each: more packs than the limit lets the
+  // process hold open at once.
+  ScopedTempDir dir;
+  Shell(dir.path(),
+        "git init -q -b main repo && cd repo\n"
+        "for p in $(seq 1 40); do for f in 1 2 3 4 5; do echo \"int x$p$f;\" > f${p}_$f.c; done\n"
+        "  git add -A && git commit -qm $p && git repack -q -d; done\n");
+  ASSERT_EQ(Shell(dir.path(), "ls repo/.git/objects/pack/*.pack | wc -l | tr -d ' '"), "40\n");
+  const std::string repo = dir.Join("repo");
+  std::string first;
+  for (const char* limit : {"--nofile=16", "--nofile=8"}) {
+    for (int run = 0; run < 3; ++run) {
+      RunResult many =
+          RunProgram("prlimit", {limit, QUORREL_BINARY, repo, "/s", "/v", "/git:HEAD"});
+      RunResult one = RunProgram(
+          "prlimit", {limit, "taskset", "-c", "0", QUORREL_BINARY, repo, "/s", "/v", "/git:HEAD"});
+      EXPECT_EQ(many.status, 0);
+      EXPECT_EQ(many.err, "") << limit;
+      EXPECT_NE(many.out.find("\n200 file(s) processed."), std::string::npos) << limit;
+      EXPECT_EQ(one.err, "") << limit;
+      EXPECT_EQ(one.out, many.out) << limit;
+      if (first.empty()) first = many.out;
+      EXPECT_EQ(many.out, first) << limit;
+    }
+  }
+}
+
 // Returns the path of the loose object of `revision` in the repository at
 // `dir`/repo.
 std::string LooseObjectPath(const std::string& dir, const std::string& revision) {
