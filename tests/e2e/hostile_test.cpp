@@ -199,10 +199,9 @@ TEST(HostileTrees, HundredThousandFilesInOneDirectory) {
   }
 }
 
-// One line of 50 MB is one line, and its buffer is what it costs: about its
-// length (the buffer grows by doubling), while as much text in short lines
-// costs next to nothing.
-TEST(HostileTrees, LongestLineBoundsTheLineBuffer) {
+// One line of 50 MB is one line, and costs no more memory than as much text
+// in short lines: a line too long to hold is classified as it streams.
+TEST(HostileTrees, ALongLineCostsNoMoreThanShortLines) {
   constexpr std::size_t kSize = std::size_t{50} << 20;
   ScopedTempDir empty;
   ScopedTempDir shortLines;
@@ -231,9 +230,7 @@ TEST(HostileTrees, LongestLineBoundsTheLineBuffer) {
   if (kMemoryIsMeasurable) {
     EXPECT_LT(many.peakKb - base.peakKb, 4 * kMegabyte)
         << "empty tree: " << base.peakKb << " KB, short lines: " << many.peakKb << " KB";
-    EXPECT_GT(one.peakKb - many.peakKb, 45 * kMegabyte)
-        << "short lines: " << many.peakKb << " KB, one line: " << one.peakKb << " KB";
-    EXPECT_LT(one.peakKb - many.peakKb, 150 * kMegabyte)
+    EXPECT_LT(one.peakKb - many.peakKb, 4 * kMegabyte)
         << "short lines: " << many.peakKb << " KB, one line: " << one.peakKb << " KB";
   }
 }
