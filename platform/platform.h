@@ -240,6 +240,13 @@ static_assert(sizeof(VS_FIXEDFILEINFO) == 52);
 
 inline constexpr std::uint32_t VS_FF_PRERELEASE = 0x2;
 
+// ---- Memory ----------------------------------------------------------------
+
+// Makes every large block (a megabyte or more) go back to the system as soon
+// as it is freed. Otherwise each thread's heap may keep the largest blocks it
+// has freed, and a run's memory grows with its thread count.
+void ReturnLargeBlocksWhenFreed();
+
 // ---- Processors ------------------------------------------------------------
 
 // Returns how many processors this process may run on (at least 1).

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "walk/source/git/blob_budget.h"
 #include "walk/source/git/git_listing.h"
 #include "walk/source/git/git_repository.h"
 #include "walk/source/git/git_source_openers.h"
@@ -60,14 +62,25 @@ class CObjectReaders {
   std::vector<git_odb*> free_;
 };
 
+// The bytes of blobs that may be in memory at once, whatever the number of
+// threads: with the reader's own buffers and libgit2's caches and windows, a
+// run stays within a few tens of megabytes.
+constexpr std::uint64_t kBlobBudget = 16 << 20;
+// The windows of pack files mapped at once: one window's size, and all of
+// them together.
+constexpr std::size_t kPackWindow = 4 << 20;
+constexpr std::size_t kPackWindowsMapped = 16 << 20;
+
 // A blob, whole in memory as libgit2 reads it, as a byte stream. It keeps
-// the database it was read from until it goes.
+// the database it was read from, and its share of the budget, until it goes.
 class CBlobStream : public CByteStream {
  public:
-  CBlobStream(git_odb_object* blob, CObjectReaders& readers, git_odb* odb)
-      : blob_(blob), readers_(readers), odb_(odb) {}
+  CBlobStream(git_odb_object* blob, CObjectReaders& readers, git_odb* odb, CBlobBudget& budget,
+              std::uint64_t share)
+      : blob_(blob), readers_(readers), odb_(odb), budget_(budget), share_(share) {}
   ~CBlobStream() override {
     git_odb_object_free(blob_);
+    budget_.Release(share_);
     readers_.Release(odb_);
   }
 
@@ -87,6 +100,8 @@ class CBlobStream : public CByteStream {
   git_odb_object* blob_;
   CObjectReaders& readers_;
   git_odb* odb_;
+  CBlobBudget& budget_;
+  std::uint64_t share_;
   bool read_ = false;
 };
 
@@ -104,6 +119,16 @@ void FitPacksToDescriptors() {
                                                      handles > kKept ? handles - kKept : 1));
   const std::size_t packs = handles > kKept + threads ? handles - kKept - threads : 1;
   git_libgit2_opts(GIT_OPT_SET_MWINDOW_FILE_LIMIT, packs);
+}
+
+// Raises std::bad_alloc when libgit2's last failure on this thread was for
+// want of memory (an allocation, or a window of a pack that could not be
+// mapped): the run ends there, as for any allocation that fails.
+void ThrowIfOutOfMemory(int savedErrno) {
+  const git_error* last = git_error_last();
+  if (last == nullptr) return;
+  if (last->klass == GIT_ERROR_NOMEMORY || (last->klass == GIT_ERROR_OS && savedErrno == ENOMEM))
+    throw std::bad_alloc();
 }
 
 // True when libgit2's last failure on this thread came from the limit of open
@@ -193,6 +218,13 @@ class CGitTreeSource : public CSource {
     // much as the reading.
     git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
     FitPacksToDescriptors();
+    // The windows libgit2 maps of a pack stay resident as they are read:
+    // by default a window is a gigabyte and they may take eight, so a run
+    // over a large repository held much of its pack in memory.
+    git_libgit2_opts(GIT_OPT_SET_MWINDOW_SIZE, std::size_t{kPackWindow});
+    git_libgit2_opts(GIT_OPT_SET_MWINDOW_MAPPED_LIMIT, std::size_t{kPackWindowsMapped});
+    // Every thread reads whole blobs: what one has freed must not stay with it.
+    platform::ReturnLargeBlocksWhenFreed();
     readers_ = std::make_unique<CObjectReaders>(objects.ptr);
     git_buf_dispose(&objects);
     return true;
@@ -213,7 +245,9 @@ class CGitTreeSource : public CSource {
     CGitListing listing;
     const git_oid id = ObjectOf(key);
     git_tree* tree = nullptr;
+    errno = 0;
     if (git_tree_lookup(&tree, repository_.get(), &id) != 0) {
+      ThrowIfOutOfMemory(errno);
       // Reported in the directory's place: its files are not lost silently.
       const std::string error = GitErrorText();
       listing.AddError("", 0, error.c_str());
@@ -249,25 +283,35 @@ class CGitTreeSource : public CSource {
     git_odb* odb = readers_->Acquire(&error->text);
     if (odb == nullptr) return nullptr;
     const git_oid id = ObjectOf(key);
+    // The blob's size, from its header, decides its share of the budget
+    // before it is read; a header that cannot be read leaves the reading to
+    // say why.
+    std::size_t size = 0;
+    git_object_t type = GIT_OBJECT_INVALID;
+    const std::uint64_t share = git_odb_read_header(&size, &type, odb, &id) == 0 ? size : 0;
+    budget_.Acquire(share);
     git_odb_object* blob = nullptr;
     errno = 0;
     if (git_odb_read(&blob, odb, &id) != 0) {
       const int savedErrno = errno;
+      budget_.Release(share);
+      readers_->Release(odb);
+      ThrowIfOutOfMemory(savedErrno);
       // libgit2's message is this thread's own, so it is taken here. A
       // failure for want of descriptors is tried again once another file is
       // done, as a file of the file system is.
       error->text = GitErrorText();
       if (FailedForWantOfDescriptors(savedErrno)) error->code = EMFILE;
-      readers_->Release(odb);
       return nullptr;
     }
     if (git_odb_object_type(blob) != GIT_OBJECT_BLOB) {
       git_odb_object_free(blob);
+      budget_.Release(share);
       readers_->Release(odb);
       error->text = "the git object is not a file";
       return nullptr;
     }
-    return std::make_unique<CBlobStream>(blob, *readers_, odb);
+    return std::make_unique<CBlobStream>(blob, *readers_, odb, budget_, share);
   }
 
  private:
@@ -294,6 +338,7 @@ class CGitTreeSource : public CSource {
 
   CGitRepository repository_;
   std::unique_ptr<CObjectReaders> readers_;
+  CBlobBudget budget_{kBlobBudget};
   bool rootIsWalked_ = false;
   bool rootIsDirectory_ = false;
   std::string rootName_;
