@@ -235,6 +235,40 @@ TEST(HostileTrees, ALongLineCostsNoMoreThanShortLines) {
   }
 }
 
+// Memory that cannot be had ends the run with one line and status -1,
+// whichever thread runs out: the reading of the command line's pattern
+// file, or a blob too large for the address space that a counting thread
+// reads while a document is being written.
+TEST(HostileTrees, MemoryThatCannotBeHadEndsTheRunWithOneLine) {
+  if (!kMemoryIsMeasurable) GTEST_SKIP() << "the sanitizer reserves more than the limit";
+  ScopedTempDir dir;
+  const std::string patterns = dir.Join("patterns");
+  WriteFile(patterns, "");
+  ASSERT_EQ(truncate(patterns.c_str(), 512 << 20), 0);  // half a gigabyte of NULs
+  const std::string kLimit = "--as=400000000";
+  RunResult file =
+      RunProgram("prlimit", {kLimit, QUORREL_BINARY, dir.path(), "/exclude:@" + patterns});
+  EXPECT_EQ(file.status, 255);
+  EXPECT_EQ(file.out, "");
+  EXPECT_EQ(file.err, "quorrel: out of memory\n");
+
+  RunResult made = RunProgram(
+      "bash", {"-c",
+               "set -e; cd \"$0\"; export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null\n"
+               "git init -q -b main repo && cd repo && printf 'int a;\\n' > a.c && git add a.c\n"
+               "big=$(head -c 524288000 /dev/zero | tr '\\0' x | git hash-object -w --stdin)\n"
+               "git update-index --add --cacheinfo 100644,$big,big.c\n"
+               "git -c user.name=t -c user.email=t@t commit -qm big\n",
+               dir.path()});
+  ASSERT_EQ(made.status, 0) << made.err;
+  for (const char* format : {"/format:text", "/format:json"}) {
+    RunResult blob = RunProgram(
+        "prlimit", {kLimit, QUORREL_BINARY, dir.Join("repo"), "/s", "/git:HEAD", format});
+    EXPECT_EQ(blob.status, 255) << format;
+    EXPECT_EQ(blob.err, "quorrel: out of memory\n") << format;
+  }
+}
+
 // Sockets and FIFOs named like sources are never opened, neither in a listing
 // nor named on the command line: opening a FIFO nobody writes would hang.
 TEST(HostileTrees, SocketsAndFifosAreNeverOpened) {
