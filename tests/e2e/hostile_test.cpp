@@ -4,6 +4,7 @@
 // the memory all of that may cost.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -61,7 +62,8 @@ struct MeasuredRun {
 // The caller must be small when it calls: the child's peak starts from the
 // parent's size at the fork.
 MeasuredRun RunMeasured(const std::vector<std::string>& args, const ScopedTempDir& scratch,
-                        std::chrono::seconds limit = std::chrono::seconds(300)) {
+                        std::chrono::seconds limit = std::chrono::seconds(300),
+                        bool oneProcessor = false) {
   const std::string outPath = scratch.Join("stdout");
   const std::string errPath = scratch.Join("stderr");
   std::vector<std::string> all = {QUORREL_BINARY};
@@ -77,6 +79,12 @@ MeasuredRun RunMeasured(const std::vector<std::string>& args, const ScopedTempDi
     if (out < 0 || err < 0) _exit(126);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
+    if (oneProcessor) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(0, &one);
+      if (sched_setaffinity(0, sizeof one, &one) != 0) _exit(125);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -232,6 +240,37 @@ TEST(HostileTrees, ALongLineCostsNoMoreThanShortLines) {
         << "empty tree: " << base.peakKb << " KB, short lines: " << many.peakKb << " KB";
     EXPECT_LT(one.peakKb - many.peakKb, 4 * kMegabyte)
         << "short lines: " << many.peakKb << " KB, one line: " << one.peakKb << " KB";
+  }
+}
+
+// Blobs of 24 MB each, more than the budget of blobs in memory at once: the
+// run on every processor holds no more of them than the run on one.
+TEST(HostileTrees, BlobsInMemoryDoNotGrowWithTheThreads) {
+  if (sysconf(_SC_NPROCESSORS_ONLN) < 4) GTEST_SKIP() << "too few processors";
+  ScopedTempDir dir;
+  ScopedTempDir scratch;
+  RunResult made = RunProgram(
+      "bash",
+      {"-c",
+       "set -e; cd \"$0\"; export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null\n"
+       "git init -q -b main repo && cd repo\n"
+       "for i in 1 2 3 4 5 6 7 8; do\n"
+       "  id=$(yes \"int x$i = 1; // $i\" | head -c 25165824 | git hash-object -w --stdin)\n"
+       "  git update-index --add --cacheinfo 100644,$id,f$i.c; done\n"
+       "git -c user.name=t -c user.email=t@t commit -qm big\n",
+       dir.path()});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::vector<std::string> args = {dir.Join("repo"), "/s", "/git:HEAD"};
+  MeasuredRun many = RunMeasured(args, scratch);
+  EXPECT_EQ(many.status, 0);
+  EXPECT_NE(many.out.find("\n8 file(s) processed."), std::string::npos) << many.out;
+  MeasuredRun one = RunMeasured(args, scratch, std::chrono::seconds(300), true);
+  EXPECT_EQ(one.out, many.out);
+  // One thread holds one blob at a time; all of them, without a bound, held
+  // one each.
+  if (kMemoryIsMeasurable) {
+    EXPECT_LT(many.peakKb - one.peakKb, 16 * kMegabyte)
+        << "one thread: " << one.peakKb << " KB, all: " << many.peakKb << " KB";
   }
 }
 
