@@ -47,6 +47,7 @@ class CGitIndexSource : public CSource {
     git_buf indexPath = GIT_BUF_INIT;
     if (git_repository_item_path(&indexPath, repository_.get(), GIT_REPOSITORY_ITEM_INDEX) != 0) {
       *error = "/git: " + GitErrorText();
+      git_buf_dispose(&indexPath);  // whatever a failure left in it
       return false;
     }
     const bool read = index_.Read(indexPath.ptr, error);

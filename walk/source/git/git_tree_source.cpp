@@ -211,6 +211,7 @@ class CGitTreeSource : public CSource {
     git_buf objects = GIT_BUF_INIT;
     if (git_repository_item_path(&objects, repository, GIT_REPOSITORY_ITEM_OBJECTS) != 0) {
       *error = "/git: " + GitErrorText();
+      git_buf_dispose(&objects);  // whatever a failure left in it
       return false;
     }
     // Like git archive, blobs are not hashed again as they are read: zlib's
