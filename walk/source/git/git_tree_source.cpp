@@ -189,6 +189,19 @@ constexpr const char* kBadName = "invalid name in the git tree, not followed";
 class CGitTreeSource : public CSource {
  public:
   bool Open(const std::string& path, const std::string& revision, std::string* error) {
+    // The limits come first: the first tree the repository reads maps a
+    // window of the size set then. Like git archive, blobs are not hashed again as they are read:
+    // zlib's own check still catches a damaged object, and hashing would cost as much as the
+    // reading.
+    git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
+    FitPacksToDescriptors();
+    // The windows libgit2 maps of a pack stay resident as they are read:
+    // by default a window is a gigabyte and they may take eight, so a run
+    // over a large repository held much of its pack in memory.
+    git_libgit2_opts(GIT_OPT_SET_MWINDOW_SIZE, std::size_t{kPackWindow});
+    git_libgit2_opts(GIT_OPT_SET_MWINDOW_MAPPED_LIMIT, std::size_t{kPackWindowsMapped});
+    // Every thread reads whole blobs: what one has freed must not stay with it.
+    platform::ReturnLargeBlocksWhenFreed();
     if (!repository_.Open(path, error)) return false;
     git_repository* repository = repository_.get();
     git_object* target = nullptr;
@@ -214,18 +227,6 @@ class CGitTreeSource : public CSource {
       git_buf_dispose(&objects);  // whatever a failure left in it
       return false;
     }
-    // Like git archive, blobs are not hashed again as they are read: zlib's
-    // own check still catches a damaged object, and hashing would cost as
-    // much as the reading.
-    git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
-    FitPacksToDescriptors();
-    // The windows libgit2 maps of a pack stay resident as they are read:
-    // by default a window is a gigabyte and they may take eight, so a run
-    // over a large repository held much of its pack in memory.
-    git_libgit2_opts(GIT_OPT_SET_MWINDOW_SIZE, std::size_t{kPackWindow});
-    git_libgit2_opts(GIT_OPT_SET_MWINDOW_MAPPED_LIMIT, std::size_t{kPackWindowsMapped});
-    // Every thread reads whole blobs: what one has freed must not stay with it.
-    platform::ReturnLargeBlocksWhenFreed();
     readers_ = std::make_unique<CObjectReaders>(objects.ptr);
     git_buf_dispose(&objects);
     return true;
