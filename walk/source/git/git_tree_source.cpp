@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -110,15 +111,31 @@ class CBlobStream : public CByteStream {
 // low open-file limit, a run counted some files and lost the rest, others
 // each time. The packs get what the counting threads and the walk leave of
 // the limit; libgit2 closes the pack used least recently to stay within it.
-void FitPacksToDescriptors() {
+// Returns how many packs may be open at once, SIZE_MAX for no limit.
+std::size_t FitPacksToDescriptors() {
   constexpr std::size_t kKept = 3;  // the walk's own, and the libraries' pipes
   const std::size_t handles = platform::FreeFileHandles();
-  if (handles == SIZE_MAX) return;
+  if (handles == SIZE_MAX) return SIZE_MAX;
   const std::size_t threads =
       std::max<std::size_t>(1, std::min<std::size_t>(platform::AvailableProcessorCount(),
                                                      handles > kKept ? handles - kKept : 1));
   const std::size_t packs = handles > kKept + threads ? handles - kKept - threads : 1;
   git_libgit2_opts(GIT_OPT_SET_MWINDOW_FILE_LIMIT, packs);
+  return packs;
+}
+
+// Returns the number of pack files in the object database at `objects`.
+std::size_t CountPackFiles(const std::string& objects) {
+  std::size_t count = 0;
+  auto data = std::make_unique<platform::WIN32_FIND_DATAA>();
+  const std::string pattern = objects + "/pack/*.*";
+  platform::HANDLE find = platform::FindFirstFileA(pattern.c_str(), data.get());
+  if (find == platform::INVALID_HANDLE_VALUE) return 0;
+  do {
+    count += std::string_view(data->cFileName).ends_with(".pack");
+  } while (platform::FindNextFileA(find, data.get()));
+  platform::FindClose(find);
+  return count;
 }
 
 // Raises std::bad_alloc when libgit2's last failure on this thread was for
@@ -194,7 +211,7 @@ class CGitTreeSource : public CSource {
     // zlib's own check still catches a damaged object, and hashing would cost as much as the
     // reading.
     git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
-    FitPacksToDescriptors();
+    const std::size_t packsOpen = FitPacksToDescriptors();
     // The windows libgit2 maps of a pack stay resident as they are read:
     // by default a window is a gigabyte and they may take eight, so a run
     // over a large repository held much of its pack in memory.
@@ -227,6 +244,11 @@ class CGitTreeSource : public CSource {
       git_buf_dispose(&objects);  // whatever a failure left in it
       return false;
     }
+    // When libgit2 must close packs to stay within the limit, it takes the
+    // locks of two packs in either order on different threads, which can
+    // deadlock: then one thread at a time reads from the packs (the counting
+    // itself still runs on every thread).
+    onePackReader_ = packsOpen < CountPackFiles(objects.ptr);
     readers_ = std::make_unique<CObjectReaders>(objects.ptr);
     git_buf_dispose(&objects);
     return true;
@@ -248,7 +270,7 @@ class CGitTreeSource : public CSource {
     const git_oid id = ObjectOf(key);
     git_tree* tree = nullptr;
     errno = 0;
-    if (git_tree_lookup(&tree, repository_.get(), &id) != 0) {
+    if (ReadingPacks([&] { return git_tree_lookup(&tree, repository_.get(), &id); }) != 0) {
       ThrowIfOutOfMemory(errno);
       // Reported in the directory's place: its files are not lost silently.
       const std::string error = GitErrorText();
@@ -290,11 +312,12 @@ class CGitTreeSource : public CSource {
     // say why.
     std::size_t size = 0;
     git_object_t type = GIT_OBJECT_INVALID;
-    const std::uint64_t share = git_odb_read_header(&size, &type, odb, &id) == 0 ? size : 0;
+    const std::uint64_t share =
+        ReadingPacks([&] { return git_odb_read_header(&size, &type, odb, &id); }) == 0 ? size : 0;
     budget_.Acquire(share);
     git_odb_object* blob = nullptr;
     errno = 0;
-    if (git_odb_read(&blob, odb, &id) != 0) {
+    if (ReadingPacks([&] { return git_odb_read(&blob, odb, &id); }) != 0) {
       const int savedErrno = errno;
       budget_.Release(share);
       readers_->Release(odb);
@@ -338,8 +361,19 @@ class CGitTreeSource : public CSource {
     return true;
   }
 
+  // Returns what `read` returns, called alone when one thread at a time
+  // reads from the packs.
+  template <typename Read>
+  int ReadingPacks(Read read) {
+    if (!onePackReader_) return read();
+    std::lock_guard<std::mutex> lock(packReading_);
+    return read();
+  }
+
   CGitRepository repository_;
   std::unique_ptr<CObjectReaders> readers_;
+  bool onePackReader_ = false;
+  std::mutex packReading_;
   CBlobBudget budget_{kBlobBudget};
   bool rootIsWalked_ = false;
   bool rootIsDirectory_ = false;

@@ -244,17 +244,23 @@ TEST(GitEndToEnd, PacksAreReadWhateverTheOpenFileLimit) {
   const std::string repo = dir.Join("repo");
   // libgit2 1.5 loses a few records of its pack windows (48 bytes each)
   // when it closes packs to stay within its limit while other threads read
-  // them; under AddressSanitizer that leak of the library is not this test's
-  // concern (the other tests keep the leak check).
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string options =
-      std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
+  // them, and it takes the locks of two packs in either order then, which
+  // is why the program reads packs on one thread at a time here. Under the
+  // sanitizers, that leak of the library and the order its locks are taken
+  // in (behind the program's own lock, which ThreadSanitizer does not see
+  // as one) are not this test's concern; the other tests keep both checks.
+  auto adding = [](const char* name, const char* option) {
+    const char* given = std::getenv(name);
+    return std::string(name) + "=" + (given ? std::string(given) + ":" : "") + option;
+  };
+  const std::string asan = adding("ASAN_OPTIONS", "detect_leaks=0");
+  const std::string tsan = adding("TSAN_OPTIONS", "detect_deadlocks=0");
   std::string first;
   for (const char* limit : {"--nofile=16", "--nofile=8"}) {
     for (int run = 0; run < 3; ++run) {
       RunResult many = RunProgram(
-          "prlimit", {limit, "env", options, QUORREL_BINARY, repo, "/s", "/v", "/git:HEAD"});
-      RunResult one = RunProgram("prlimit", {limit, "env", options, "taskset", "-c", "0",
+          "prlimit", {limit, "env", asan, tsan, QUORREL_BINARY, repo, "/s", "/v", "/git:HEAD"});
+      RunResult one = RunProgram("prlimit", {limit, "env", asan, tsan, "taskset", "-c", "0",
                                              QUORREL_BINARY, repo, "/s", "/v", "/git:HEAD"});
       EXPECT_EQ(many.status, 0);
       EXPECT_EQ(many.err, "") << limit;
