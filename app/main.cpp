@@ -1,4 +1,4 @@
 // The program's entry point: everything else lives in the library.
-#include "app/console.h"
+#include "app/out_of_memory.h"
 
-int main(int argc, char** argv) { return QuorrelMain(argc, argv); }
+int main(int argc, char** argv) { return QuorrelMainOrOutOfMemory(argc, argv); }

@@ -61,7 +61,7 @@ bool CTextCounter::Feed(const char* data, std::size_t size) {
     // last line.
     const CLineCut line = cut(p);
     if (!pendingCut_) {
-      pending_.append(p, line.text);
+      AppendPending(p, line.text);
       pendingCut_ = line.text != line.lineEnd;
     }
     ended_ = line.endsInput;
@@ -81,8 +81,9 @@ bool CTextCounter::Feed(const char* data, std::size_t size) {
       // The unfinished last line, or the one a 0x1A ends, unless the 0x1A
       // starts it: the input then ended with the line before.
       if (line.lineEnd != p) {
-        pending_.assign(p, line.text);
+        pending_.clear();
         havePending_ = true;
+        AppendPending(p, line.text);
         pendingCut_ = line.text != line.lineEnd;
       }
       break;
@@ -97,9 +98,32 @@ void CTextCounter::Finish() {
   if (havePending_) EmitPending();
 }
 
+void CTextCounter::AppendPending(const char* begin, const char* end) {
+  if (streaming_) {
+    streamed_.Feed(begin, static_cast<std::size_t>(end - begin));
+    return;
+  }
+  if (pending_.size() + static_cast<std::size_t>(end - begin) <= longLine_) {
+    pending_.append(begin, end);
+    return;
+  }
+  // Too long to hold: what is held so far goes first, and the rest of the
+  // line follows it piece by piece.
+  streaming_ = true;
+  streamed_.Begin(inBlockComment_);
+  streamed_.Feed(pending_.data(), pending_.size());
+  streamed_.Feed(begin, static_cast<std::size_t>(end - begin));
+  pending_.clear();
+}
+
 void CTextCounter::EmitPending() {
-  ClassifyUntrimmedLine(pending_.data(), pending_.data() + pending_.size(), nullptr,
-                        inBlockComment_, stats_);
+  if (streaming_) {
+    streamed_.Finish(inBlockComment_, stats_);
+    streaming_ = false;
+  } else {
+    ClassifyUntrimmedLine(pending_.data(), pending_.data() + pending_.size(), nullptr,
+                          inBlockComment_, stats_);
+  }
   pending_.clear();
   havePending_ = false;
   pendingCut_ = false;

@@ -7,16 +7,24 @@
 #include "engine/byte_stream.h"
 #include "engine/line_stats.h"
 #include "engine/scan_lines.h"
+#include "engine/streamed_line.h"
 
 // Splits a stream of bytes, delivered in pieces of any size, into trimmed
 // lines for ClassifyLine, applying the text-mode reading rules (CR LF is a
 // line feed, the first 0x1A ends the input, a NUL ends its line's text).
 class CTextCounter {
  public:
+  // A line that continues past a piece is held until it ends, up to this
+  // many bytes; a longer one is classified as it streams, so memory does not
+  // grow with a line.
+  static constexpr std::size_t kLongLine = 256 * 1024;
+
   // `scanLines` is the pass that takes the lines lying whole in a piece; the
-  // tests and fuzzers hold the fast pass against the plain one with it.
-  explicit CTextCounter(CLineStats& stats, ScanLinesFunction scanLines = ScanLines)
-      : stats_(stats), scanLines_(scanLines) {}
+  // tests and fuzzers hold the fast pass against the plain one with it, and
+  // the streamed lines against the held ones with a smaller `longLine`.
+  explicit CTextCounter(CLineStats& stats, ScanLinesFunction scanLines = ScanLines,
+                        std::size_t longLine = kLongLine)
+      : stats_(stats), scanLines_(scanLines), longLine_(longLine) {}
 
   // Takes the next `size` bytes of the input. Returns false once a 0x1A byte
   // has ended the input; later bytes are then ignored.
@@ -28,11 +36,16 @@ class CTextCounter {
  private:
   // Classifies the pending line and clears it.
   void EmitPending();
+  // Adds [begin, end) to the pending line, held or streamed.
+  void AppendPending(const char* begin, const char* end);
 
   CLineStats& stats_;
   ScanLinesFunction scanLines_;
+  std::size_t longLine_;
   int inBlockComment_ = 0;
   std::string pending_;  // the start of a line that continues in the next piece
+  CStreamedLine streamed_;
+  bool streaming_ = false;  // the pending line is too long to hold: it is in `streamed_`
   bool havePending_ = false;
   bool pendingCut_ = false;  // a NUL has ended the pending line's counted text
   bool ended_ = false;       // a 0x1A byte has ended the input

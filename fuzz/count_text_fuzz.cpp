@@ -35,9 +35,10 @@ char* ReadBuffer(std::size_t size) {
 
 // Feeds `data` to a counter in reads whose sizes `nextSize` picks.
 CLineStats CountInReads(const char* data, std::size_t size,
-                        const std::function<std::size_t(std::size_t)>& nextSize) {
+                        const std::function<std::size_t(std::size_t)>& nextSize,
+                        std::size_t longLine = CTextCounter::kLongLine) {
   CLineStats stats;
-  CTextCounter counter(stats);
+  CTextCounter counter(stats, ScanLines, longLine);
   std::size_t offset = 0;
   while (offset < size) {
     const std::size_t n = std::min(size - offset, std::max<std::size_t>(1, nextSize(offset)));
@@ -96,6 +97,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     DumpStats("whole", whole);
     DumpStats("mixed", mixed);
     FuzzFail(kTarget, "the counts depend on the read sizes");
+  }
+
+  // Lines longer than a few bytes streamed through the classifier instead
+  // of held, in the same irregular reads.
+  if (size > 0) {
+    const CLineStats streamed = CountInReads(
+        data, size,
+        [bytes](std::size_t offset) { return static_cast<std::size_t>(bytes[offset] % 13) + 1; },
+        static_cast<std::size_t>(bytes[0] % 8));
+    if (streamed != whole) {
+      DumpStats("whole", whole);
+      DumpStats("streamed", streamed);
+      FuzzFail(kTarget, "a streamed line counts differently from a held one");
+    }
   }
 
   // The SIMD pass on each instruction set against the plain one.

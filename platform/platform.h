@@ -47,6 +47,10 @@ bool PathFileExistsA(const char* path);
 // Returns true when `path` names an existing directory (links followed).
 bool PathIsDirectoryA(const char* path);
 
+// Returns true when `path` itself is a symbolic link (on Windows, any
+// reparse point), whatever it leads to.
+bool PathIsSymbolicLink(const char* path);
+
 // Returns a pointer to the dot that starts the extension of the last
 // component of `path`, or to its terminating NUL when there is none.
 const char* PathFindExtensionA(const char* path);
@@ -55,8 +59,12 @@ const char* PathFindExtensionA(const char* path);
 
 inline constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
 inline constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;
+// Set beside the kind of what it leads to for a symbolic link (on Windows,
+// also a junction): the entry itself is no directory.
+inline constexpr std::uint32_t FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 
-// One listed entry: its attributes and its bare name.
+// One listed entry: its attributes (of what it leads to, links followed,
+// with FILE_ATTRIBUTE_REPARSE_POINT for a link) and its bare name.
 struct WIN32_FIND_DATAA {
   std::uint32_t dwFileAttributes;
   char cFileName[MAX_PATH];
@@ -86,6 +94,10 @@ bool ListingNameLess(const char* a, const char* b);
 // as a listing would report it; the path is taken literally, so a "*" in it
 // is part of a name. Returns false when there is no such entry to list.
 bool FindFileEntry(const char* path, WIN32_FIND_DATAA* data);
+
+// Returns true when the directory `path` can be listed now; otherwise false
+// with the system error code, as CInputFile gives one, in `*error`.
+bool CanListDirectory(const char* path, int* error);
 
 // Identifies a directory, so a walk can tell one it is already inside.
 struct FileIdentity {
@@ -244,6 +256,13 @@ struct VS_FIXEDFILEINFO {
 static_assert(sizeof(VS_FIXEDFILEINFO) == 52);
 
 inline constexpr std::uint32_t VS_FF_PRERELEASE = 0x2;
+
+// ---- Memory ----------------------------------------------------------------
+
+// Makes every large block (a megabyte or more) go back to the system as soon
+// as it is freed. Otherwise each thread's heap may keep the largest blocks it
+// has freed, and a run's memory grows with its thread count.
+void ReturnLargeBlocksWhenFreed();
 
 // ---- Processors ------------------------------------------------------------
 

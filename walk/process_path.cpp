@@ -84,6 +84,7 @@ class CTreeWalk {
   bool CountedAlready(const platform::FileIdentity& directory, const char* name);
   void WalkSubdirectories(Level& level);
   bool JoinEntryPath(char* buffer, const char* path, const char* name);
+  bool CanList(const char* path, const CEntryKey& key);
   void ShowFile(CFileJob& job);
 
   CReporter& reporter_;
@@ -217,9 +218,12 @@ void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root,
       // Directories whose names begin with a dot (".", "..", ".git") are
       // never entered, nor are those an /exclude pattern leaves out. A path
       // that does not fit is reported here, among the files of the directory
-      // that lists it.
-      if (noteSubdirectories && entry.name[0] != '.' && !excludes_.Excludes(entry.name, true) &&
-          JoinEntryPath(level.buffer.get(), path, entry.name))
+      // that lists it. A link to a directory is no directory to the
+      // patterns, as git decides with lstat.
+      if (noteSubdirectories && entry.name[0] != '.' &&
+          !excludes_.Excludes(entry.name, !entry.isLink) &&
+          JoinEntryPath(level.buffer.get(), path, entry.name) &&
+          CanList(level.buffer.get(), entry.key))
         level.subdirectories.push_back({level.buffer.get(), entry.name, entry.key});
       return;
     }
@@ -257,7 +261,7 @@ void CTreeWalk::WalkSubdirectories(Level& level) {
     // The patterns follow the walk by name.
     excludes_.Enter(subdirectory.name.c_str());
     Walk(subdirectory.path.c_str(),
-         CSourceEntry{subdirectory.name.c_str(), true, nullptr, subdirectory.key}, id);
+         CSourceEntry{subdirectory.name.c_str(), true, false, nullptr, subdirectory.key}, id);
     excludes_.Leave();
   }
 }
@@ -270,6 +274,20 @@ bool CTreeWalk::JoinEntryPath(char* buffer, const char* path, const char* name) 
   std::string joined = JoinWithSeparator(path, name);
   joined.resize(std::min(joined.size(), platform::MAX_PATH - 1));
   pipeline_.Then([this, joined] { reporter_.FileFailed(joined, "File name too long"); });
+  return false;
+}
+
+// Tells whether the sub-directory at `path` can be listed. One that cannot
+// is told to the reporter now, among the entries of the directory that lists
+// it: by the time the walk enters it, that directory has been shown. Wanting
+// descriptors is no answer: the listing itself waits for them.
+bool CTreeWalk::CanList(const char* path, const CEntryKey& key) {
+  CReadError why;
+  if (source_->CanListDirectory(path, key, &why) || platform::IsOutOfFileHandles(why.code))
+    return true;
+  pipeline_.Then([this, named = std::string(path), message = platform::ErrorDescription(why.code)] {
+    reporter_.DirectoryUnlisted(named, message);
+  });
   return false;
 }
 

@@ -2,6 +2,7 @@
 // listings are reproducible and no descriptor stays open during a walk.
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -20,7 +21,8 @@ namespace {
 
 struct Entry {
   std::uint32_t nameOffset;  // into Listing::names, NUL-terminated there
-  bool isDirectory;
+  bool isDirectory;          // what it leads to, links followed
+  bool isLink;
 };
 
 // The entries of one listing. Names share one arena, so a directory of many
@@ -30,9 +32,9 @@ struct Listing {
   std::vector<Entry> entries;
   std::size_t next = 0;
 
-  void Add(std::string_view name, bool isDirectory) {
+  void Add(std::string_view name, bool isDirectory, bool isLink = false) {
     if (names.size() + name.size() + 1 > std::numeric_limits<std::uint32_t>::max()) return;
-    entries.push_back({static_cast<std::uint32_t>(names.size()), isDirectory});
+    entries.push_back({static_cast<std::uint32_t>(names.size()), isDirectory, isLink});
     names.insert(names.end(), name.begin(), name.end());
     names.push_back('\0');
   }
@@ -54,7 +56,8 @@ bool ClassifyMode(mode_t mode, bool* isDirectory) {
   return false;
 }
 
-bool ClassifyEntry(int directoryFd, const dirent* entry, bool* isDirectory) {
+bool ClassifyEntry(int directoryFd, const dirent* entry, bool* isDirectory, bool* isLink) {
+  *isLink = entry->d_type == DT_LNK;
   switch (entry->d_type) {
     case DT_DIR:
       *isDirectory = true;
@@ -65,6 +68,11 @@ bool ClassifyEntry(int directoryFd, const dirent* entry, bool* isDirectory) {
     case DT_LNK:
     case DT_UNKNOWN: {
       struct stat st;
+      if (entry->d_type == DT_UNKNOWN) {
+        if (fstatat(directoryFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        *isLink = S_ISLNK(st.st_mode);
+        if (!*isLink) return ClassifyMode(st.st_mode, isDirectory);
+      }
       if (fstatat(directoryFd, entry->d_name, &st, 0) != 0) return false;
       return ClassifyMode(st.st_mode, isDirectory);
     }
@@ -103,7 +111,9 @@ bool ReadDirectory(const std::string& directory, Listing* listing) {
     const dirent* entry = readdir(dir);
     if (entry == nullptr) break;  // the end, or an error: keep what was read
     bool isDirectory = false;
-    if (ClassifyEntry(fd, entry, &isDirectory)) listing->Add(entry->d_name, isDirectory);
+    bool isLink = false;
+    if (ClassifyEntry(fd, entry, &isDirectory, &isLink))
+      listing->Add(entry->d_name, isDirectory, isLink);
     if (std::strcmp(entry->d_name, ".") == 0) hasDot = true;
     if (std::strcmp(entry->d_name, "..") == 0) hasDotDot = true;
   }
@@ -136,7 +146,8 @@ bool ReadSinglePath(std::string_view path, Listing* listing) {
 }
 
 void Fill(const Listing& listing, const Entry& entry, WIN32_FIND_DATAA* data) {
-  data->dwFileAttributes = entry.isDirectory ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+  data->dwFileAttributes = (entry.isDirectory ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL) |
+                           (entry.isLink ? FILE_ATTRIBUTE_REPARSE_POINT : 0);
   const char* name = listing.Name(entry);
   std::size_t length = std::min(std::strlen(name), sizeof data->cFileName - 1);
   std::memcpy(data->cFileName, name, length);
@@ -201,6 +212,16 @@ bool FindFileEntry(const char* path, WIN32_FIND_DATAA* data) {
   Listing listing;
   if (!ReadSinglePath(path, &listing)) return false;
   Fill(listing, listing.entries[0], data);
+  return true;
+}
+
+bool CanListDirectory(const char* path, int* error) {
+  DIR* dir = opendir(path);
+  if (dir == nullptr) {
+    *error = errno;
+    return false;
+  }
+  closedir(dir);
   return true;
 }
 

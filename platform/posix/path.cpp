@@ -104,6 +104,11 @@ bool PathIsDirectoryA(const char* path) {
   return path != nullptr && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool PathIsSymbolicLink(const char* path) {
+  struct stat st;
+  return path != nullptr && lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 const char* PathFindExtensionA(const char* path) {
   if (path == nullptr) return nullptr;
   const char* dot = nullptr;

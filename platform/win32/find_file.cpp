@@ -1,6 +1,8 @@
 // Directory listing on Windows: the system's own enumeration, whose handle is
 // passed through unchanged, reached through the verbatim form of the path so
 // that names reserved for devices are listed as the files they are.
+#include <errno.h>
+
 #include <cstring>
 #include <string>
 
@@ -67,6 +69,20 @@ bool FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data) {
 void FindClose(HANDLE handle) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
   ::FindClose(handle);
+}
+
+bool CanListDirectory(const char* path, int* error) {
+  std::string pattern = path;
+  if (pattern.empty() || (pattern.back() != '\\' && pattern.back() != '/')) pattern += '\\';
+  pattern += '*';
+  ::WIN32_FIND_DATAW found;
+  HANDLE handle = ::FindFirstFileW(win32::VerbatimPath(pattern.c_str()).c_str(), &found);
+  if (handle == INVALID_HANDLE_VALUE) {
+    *error = ::GetLastError() == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
+    return false;
+  }
+  ::FindClose(handle);
+  return true;
 }
 
 // Windows names cannot hold wildcards, so the one-entry listing of a path

@@ -67,6 +67,11 @@ bool PathIsDirectoryA(const char* path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool PathIsSymbolicLink(const char* path) {
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 const char* PathFindExtensionA(const char* path) {
   return path == nullptr ? nullptr : ::PathFindExtensionA(path);
 }

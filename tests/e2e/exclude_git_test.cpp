@@ -3,6 +3,7 @@
 // .git/info/exclude of a repository at the root, and everything below a
 // directory it reports.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -145,6 +146,11 @@ const char* const kPatterns[] = {
     "**", "**/", "**/vendor", "**/vendor/**", "**/*.h", "**/b/*.h", "**/gen/", "**/**/a/",
     "a/**", "gen/**/", "a/**/b", "a/**/*.c", "a/**/**/b.h", "x1/**/a.c", "**/a/**", "***/a",
     "a/***", "a**b", "b/**a",
+    // Stars right after a literal start, which git compares on its own.
+    "foo**/bar.c", "a**/b", "/fo**/**", "a**/fo***/", "a**/a.c", "/ab**/**", "b**/a**/",
+    "a**/**?/", "/a**", "x1**/*.c",
+    // "**" before an escaped "/".
+    "a/**\\/b", "**\\/\\[**/**/[a-b]/", "a/**\\/b.h", "**\\/a.c", "/**\\/b/",
     // Escapes.
     "\\a.c", "a.c\\ ", "\\#a",
 };
@@ -174,9 +180,42 @@ TEST_P(ExcludeAgainstGit, LeavesOutWhatGitIgnores) {
   WriteFile(root.Join(".git/some-patterns"), someLines);
   EXPECT_EQ(Walked(root, {"/exclude:@" + root.Join(".git/some-patterns")}),
             Expected(tree, GitIgnored(root, tree, someLines)));
+  // A NUL ends a line's pattern, as git reads the line.
+  const std::string withNuls("a.c\0junk\n\0b.h\nvendor\0/x\n*.js   \0\nb/\0\r\n", 38);
+  WriteFile(root.Join(".git/nul-patterns"), withNuls);
+  EXPECT_EQ(Walked(root, {"/exclude:@" + root.Join(".git/nul-patterns")}),
+            Expected(tree, GitIgnored(root, tree, withNuls)));
   WriteFile(root.Join(".git/all-patterns"), all);
   EXPECT_EQ(Walked(root, {"/exclude:@" + root.Join(".git/all-patterns")}),
             Expected(tree, GitIgnored(root, tree, all)));
+}
+
+// Links to directories outside the tree, and a real directory beside them:
+// git decides with lstat, so a link is no directory to a pattern, and what
+// the walk shows below a link is there exactly when git does not ignore the
+// link.
+TEST(ExcludeLinksAgainstGit, ALinkToADirectoryIsNoDirectoryToAPattern) {
+  ScopedTempDir root;
+  ScopedTempDir elsewhere;
+  RunResult init = RunProgram("git", {"init", "-q", root.path()});
+  ASSERT_EQ(init.status, 0) << init.err;
+  WriteFile(elsewhere.Join("one/o.c"), "int o;\n");
+  WriteFile(elsewhere.Join("two/t.c"), "int t;\n");
+  WriteFile(root.Join("dir/d.c"), "int d;\n");
+  ASSERT_EQ(symlink(elsewhere.Join("one").c_str(), root.Join("link").c_str()), 0);
+  ASSERT_EQ(symlink(elsewhere.Join("two").c_str(), root.Join("dir/inner").c_str()), 0);
+  CTree tree;
+  tree.directories = {"dir", "link", "dir/inner"};
+  tree.files = {"dir/d.c", "link/o.c", "dir/inner/t.c"};
+  // git answers only for the entries themselves: it does not look below a link.
+  CTree entries;
+  entries.directories = {"dir", "link", "dir/inner"};
+  for (const char* pattern : {"link/", "link", "inner/", "*/", "l*/", "**/inner/", "/link/",
+                              "dir/*/", "dir/", "*", "/dir/inner"}) {
+    const std::set<std::string> ignored = GitIgnored(root, entries, std::string(pattern) + "\n");
+    EXPECT_EQ(Walked(root, {std::string("/exclude:") + pattern}), Expected(tree, ignored))
+        << "pattern " << pattern;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(GeneratedTrees, ExcludeAgainstGit, ::testing::Values(7u, 12u, 2026u));

@@ -25,9 +25,14 @@ TEST(ExcludePosix, ADirectoryLeftOutUnderOnePathIsWalkedUnderAnother) {
   EXPECT_EQ(excluded.err, "");
   EXPECT_EQ(WalkedEntries(excluded.out, dir.path()),
             (std::vector<std::string>{"./", "a/", "b/", "b/x.c"}));
-  // A link to a directory is a directory, so a pattern for directories takes it.
+  // A link to a directory is no directory itself, as git decides with
+  // lstat: a pattern for directories only leaves it in, one for any entry
+  // leaves it out.
   RunResult both = RunQuorrel({dir.path(), "/s", "/v", "/exclude:real/", "/exclude:b/"});
-  EXPECT_EQ(WalkedEntries(both.out, dir.path()), (std::vector<std::string>{"./", "a/"}));
+  EXPECT_EQ(WalkedEntries(both.out, dir.path()),
+            (std::vector<std::string>{"./", "a/", "b/", "b/x.c"}));
+  RunResult named = RunQuorrel({dir.path(), "/s", "/v", "/exclude:real/", "/exclude:b"});
+  EXPECT_EQ(WalkedEntries(named.out, dir.path()), (std::vector<std::string>{"./", "a/"}));
 }
 
 TEST(ExcludePosix, APatternFileMustBeARegularFile) {

@@ -309,6 +309,36 @@ print('ok')
   EXPECT_EQ(check.out, "ok\n");
 }
 
+// A sub-directory that cannot be listed is passed over in silence by the
+// text, as a failed listing prints nothing; the document records it among
+// the errors of the directory that lists it, so no part of the tree is
+// hidden from it. Standard error and the text stay as they were.
+TEST(FormatEndToEnd, ADirectoryThatCannotBeListedIsAnErrorOfItsParent) {
+  OtherUserDir dir;
+  const std::string tree = dir.Join("tree");
+  WriteFile(tree + "/a.c", "a;\n");
+  WriteFile(tree + "/sub/locked/d.c", "d;\n");
+  WriteFile(tree + "/sub/open/e.c", "e;\n");
+  dir.OpenToOtherUser();
+  ASSERT_EQ(chmod((tree + "/sub/locked").c_str(), 0), 0);
+  if (!RunningAsRoot() && access((tree + "/sub/locked").c_str(), R_OK) == 0)
+    GTEST_SKIP() << "permission bits do not stop listings here";
+  RunResult text = dir.Run({dir.program(), tree, "/s"});
+  EXPECT_EQ(text.err, "");
+  EXPECT_EQ(text.out.find("locked"), std::string::npos) << text.out;
+  RunResult json = dir.Run({dir.program(), tree, "/s", "/format:json"});
+  EXPECT_EQ(json.status, 0);
+  EXPECT_EQ(json.err, "");
+  EXPECT_NE(json.out.find(R"({"path":")" + tree + R"(/sub","files":[],"errors":[{"path":")" + tree +
+                          R"(/sub/locked","message":"Permission denied"}],"count":0,)"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find(R"("path":")" + tree + R"(/sub/open/e.c")"), std::string::npos);
+  RunResult csv = dir.Run({dir.program(), tree, "/s", "/format:csv"});
+  EXPECT_EQ(csv.err, "");
+  EXPECT_EQ(csv.out.find("locked"), std::string::npos) << csv.out;
+}
+
 // An entry whose path does not fit, a file or a sub-directory, is an error
 // of the directory that lists it.
 TEST(FormatEndToEnd, PathsThatDoNotFitAreErrorsOfTheirDirectory) {

@@ -4,6 +4,7 @@
 // the memory all of that may cost.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -61,7 +62,8 @@ struct MeasuredRun {
 // The caller must be small when it calls: the child's peak starts from the
 // parent's size at the fork.
 MeasuredRun RunMeasured(const std::vector<std::string>& args, const ScopedTempDir& scratch,
-                        std::chrono::seconds limit = std::chrono::seconds(300)) {
+                        std::chrono::seconds limit = std::chrono::seconds(300),
+                        bool oneProcessor = false) {
   const std::string outPath = scratch.Join("stdout");
   const std::string errPath = scratch.Join("stderr");
   std::vector<std::string> all = {QUORREL_BINARY};
@@ -77,6 +79,12 @@ MeasuredRun RunMeasured(const std::vector<std::string>& args, const ScopedTempDi
     if (out < 0 || err < 0) _exit(126);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
+    if (oneProcessor) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(0, &one);
+      if (sched_setaffinity(0, sizeof one, &one) != 0) _exit(125);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -199,10 +207,9 @@ TEST(HostileTrees, HundredThousandFilesInOneDirectory) {
   }
 }
 
-// One line of 50 MB is one line, and its buffer is what it costs: about its
-// length (the buffer grows by doubling), while as much text in short lines
-// costs next to nothing.
-TEST(HostileTrees, LongestLineBoundsTheLineBuffer) {
+// One line of 50 MB is one line, and costs no more memory than as much text
+// in short lines: a line too long to hold is classified as it streams.
+TEST(HostileTrees, ALongLineCostsNoMoreThanShortLines) {
   constexpr std::size_t kSize = std::size_t{50} << 20;
   ScopedTempDir empty;
   ScopedTempDir shortLines;
@@ -231,10 +238,73 @@ TEST(HostileTrees, LongestLineBoundsTheLineBuffer) {
   if (kMemoryIsMeasurable) {
     EXPECT_LT(many.peakKb - base.peakKb, 4 * kMegabyte)
         << "empty tree: " << base.peakKb << " KB, short lines: " << many.peakKb << " KB";
-    EXPECT_GT(one.peakKb - many.peakKb, 45 * kMegabyte)
+    EXPECT_LT(one.peakKb - many.peakKb, 4 * kMegabyte)
         << "short lines: " << many.peakKb << " KB, one line: " << one.peakKb << " KB";
-    EXPECT_LT(one.peakKb - many.peakKb, 150 * kMegabyte)
-        << "short lines: " << many.peakKb << " KB, one line: " << one.peakKb << " KB";
+  }
+}
+
+// Blobs of 24 MB each, more than the budget of blobs in memory at once: the
+// run on every processor holds no more of them than the run on one.
+TEST(HostileTrees, BlobsInMemoryDoNotGrowWithTheThreads) {
+  if (sysconf(_SC_NPROCESSORS_ONLN) < 4) GTEST_SKIP() << "too few processors";
+  ScopedTempDir dir;
+  ScopedTempDir scratch;
+  RunResult made = RunProgram(
+      "bash",
+      {"-c",
+       "set -e; cd \"$0\"; export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null\n"
+       "git init -q -b main repo && cd repo\n"
+       "for i in 1 2 3 4 5 6 7 8; do\n"
+       "  id=$(yes \"int x$i = 1; // $i\" | head -c 25165824 | git hash-object -w --stdin)\n"
+       "  git update-index --add --cacheinfo 100644,$id,f$i.c; done\n"
+       "git -c user.name=t -c user.email=t@t commit -qm big\n",
+       dir.path()});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::vector<std::string> args = {dir.Join("repo"), "/s", "/git:HEAD"};
+  MeasuredRun many = RunMeasured(args, scratch);
+  EXPECT_EQ(many.status, 0);
+  EXPECT_NE(many.out.find("\n8 file(s) processed."), std::string::npos) << many.out;
+  MeasuredRun one = RunMeasured(args, scratch, std::chrono::seconds(300), true);
+  EXPECT_EQ(one.out, many.out);
+  // One thread holds one blob at a time; all of them, without a bound, held
+  // one each.
+  if (kMemoryIsMeasurable) {
+    EXPECT_LT(many.peakKb - one.peakKb, 16 * kMegabyte)
+        << "one thread: " << one.peakKb << " KB, all: " << many.peakKb << " KB";
+  }
+}
+
+// Memory that cannot be had ends the run with one line and status -1,
+// whichever thread runs out: the reading of the command line's pattern
+// file, or a blob too large for the address space that a counting thread
+// reads while a document is being written.
+TEST(HostileTrees, MemoryThatCannotBeHadEndsTheRunWithOneLine) {
+  if (!kMemoryIsMeasurable) GTEST_SKIP() << "the sanitizer reserves more than the limit";
+  ScopedTempDir dir;
+  const std::string patterns = dir.Join("patterns");
+  WriteFile(patterns, "");
+  ASSERT_EQ(truncate(patterns.c_str(), 512 << 20), 0);  // half a gigabyte of NULs
+  const std::string kLimit = "--as=400000000";
+  RunResult file =
+      RunProgram("prlimit", {kLimit, QUORREL_BINARY, dir.path(), "/exclude:@" + patterns});
+  EXPECT_EQ(file.status, 255);
+  EXPECT_EQ(file.out, "");
+  EXPECT_EQ(file.err, "quorrel: out of memory\n");
+
+  RunResult made = RunProgram(
+      "bash", {"-c",
+               "set -e; cd \"$0\"; export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null\n"
+               "git init -q -b main repo && cd repo && printf 'int a;\\n' > a.c && git add a.c\n"
+               "big=$(head -c 524288000 /dev/zero | tr '\\0' x | git hash-object -w --stdin)\n"
+               "git update-index --add --cacheinfo 100644,$big,big.c\n"
+               "git -c user.name=t -c user.email=t@t commit -qm big\n",
+               dir.path()});
+  ASSERT_EQ(made.status, 0) << made.err;
+  for (const char* format : {"/format:text", "/format:json"}) {
+    RunResult blob = RunProgram(
+        "prlimit", {kLimit, QUORREL_BINARY, dir.Join("repo"), "/s", "/git:HEAD", format});
+    EXPECT_EQ(blob.status, 255) << format;
+    EXPECT_EQ(blob.err, "quorrel: out of memory\n") << format;
   }
 }
 

@@ -184,8 +184,11 @@ TEST_P(CTextCounterPass, AgreesWithTheReferenceOnRandomText) {
     ASSERT_EQ(expected.lines, expected.codeLines + expected.commentLines +
                                   expected.emptyCommentLines + expected.emptyLines);
 
+    // Lines longer than a few bytes, for one text in four, are streamed
+    // through the classifier instead of held.
     CLineStats stats;
-    CTextCounter counter(stats, pass.function());
+    CTextCounter counter(stats, pass.function(),
+                         i % 4 == 3 ? std::size_t{1} + random() % 16 : CTextCounter::kLongLine);
     std::size_t at = 0;
     while (at < text.size()) {
       // Short pieces, pieces long enough for the windows of the SIMD pass,

@@ -17,12 +17,18 @@
 
 namespace {
 
-// Lists `pattern`; the POSIX layer reports no attribute but these two.
-std::vector<Listed> List(const std::string& pattern, bool* found = nullptr) {
-  return ListEntries(pattern, found, [](const platform::WIN32_FIND_DATAA& data) {
-    EXPECT_TRUE(data.dwFileAttributes == platform::FILE_ATTRIBUTE_DIRECTORY ||
-                data.dwFileAttributes == platform::FILE_ATTRIBUTE_NORMAL)
+// Lists `pattern`; the POSIX layer reports no attribute but these two, and
+// the mark of a link beside them. The names of the links are noted in
+// `*links` when it is given.
+std::vector<Listed> List(const std::string& pattern, bool* found = nullptr,
+                         std::vector<std::string>* links = nullptr) {
+  return ListEntries(pattern, found, [links](const platform::WIN32_FIND_DATAA& data) {
+    const std::uint32_t kind = data.dwFileAttributes & ~platform::FILE_ATTRIBUTE_REPARSE_POINT;
+    EXPECT_TRUE(kind == platform::FILE_ATTRIBUTE_DIRECTORY ||
+                kind == platform::FILE_ATTRIBUTE_NORMAL)
         << data.cFileName;
+    if (links && (data.dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT))
+      links->push_back(data.cFileName);
   });
 }
 
@@ -80,7 +86,10 @@ TEST(FindFirstFileA, FollowsLinksAndLeavesOutWhatIsNotAFileOrDirectory) {
       {".", true},        {"..", true},           {"file.c", false},
       {"link_dir", true}, {"link_file.c", false}, {"real", true},
   };
-  EXPECT_EQ(List(dir.Join("*.*")), expected);
+  std::vector<std::string> links;
+  EXPECT_EQ(List(dir.Join("*.*"), nullptr, &links), expected);
+  // A link is marked as one, so that the walk can tell it from what it leads to.
+  EXPECT_EQ(links, (std::vector<std::string>{"link_dir", "link_file.c"}));
   close(sock);
 }
 

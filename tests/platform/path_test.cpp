@@ -124,7 +124,7 @@ TEST(PathIsRelativeA, OnlyALeadingSlashMakesAPathAbsolute) {
   EXPECT_TRUE(platform::PathIsRelativeA("\\src"));
 }
 
-TEST(PathExistence, FollowsLinks) {
+TEST(PathExistence, FollowsLinksAndTellsThemApart) {
   ScopedTempDir dir;
   WriteFile(dir.Join("file.c"), "x");
   MakeDirs(dir.Join("sub"));
@@ -136,15 +136,18 @@ TEST(PathExistence, FollowsLinks) {
     const char* name;
     bool exists;
     bool isDirectory;
+    bool isLink;
   };
   const Case cases[] = {
-      {"file.c", true, false},  {"sub", true, true},        {"to_sub", true, true},
-      {"to_file", true, false}, {"dangling", false, false}, {"missing", false, false},
+      {"file.c", true, false, false},   {"sub", true, true, false},
+      {"to_sub", true, true, true},     {"to_file", true, false, true},
+      {"dangling", false, false, true}, {"missing", false, false, false},
   };
   for (const Case& c : cases) {
     std::string path = dir.Join(c.name);
     EXPECT_EQ(platform::PathFileExistsA(path.c_str()), c.exists) << c.name;
     EXPECT_EQ(platform::PathIsDirectoryA(path.c_str()), c.isDirectory) << c.name;
+    EXPECT_EQ(platform::PathIsSymbolicLink(path.c_str()), c.isLink) << c.name;
   }
 }
 

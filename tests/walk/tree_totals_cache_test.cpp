@@ -35,7 +35,7 @@ class CMemorySource : public CSource {
   bool ListDirectory(const char*, const CEntryKey& key, const CListingVisitor& visit) override {
     ++listings[key.words[0]];
     for (const Entry& entry : trees[key.words[0]])
-      visit(CSourceEntry{entry.name.c_str(), entry.isDirectory, nullptr, Key(entry.id)});
+      visit(CSourceEntry{entry.name.c_str(), entry.isDirectory, false, nullptr, Key(entry.id)});
     return true;
   }
   bool IdentifyDirectory(const char*, const CEntryKey&,
@@ -68,7 +68,7 @@ class CRecordingEvents : public CTreePlanEvents {
 // Plans and sums the directory `id` at `path`.
 CRunTotals TotalsOf(CTreeTotalsCache& cache, const std::string& path, std::uint64_t id,
                     CRecordingEvents& events) {
-  CTreePlan plan = cache.Plan(path, CSourceEntry{"", true, nullptr, Key(id)}, events);
+  CTreePlan plan = cache.Plan(path, CSourceEntry{"", true, false, nullptr, Key(id)}, events);
   CRunTotals totals;
   cache.Sum(plan, &totals);
   return totals;

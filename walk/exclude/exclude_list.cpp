@@ -55,6 +55,9 @@ std::vector<CPatternLine> ReadPatternLines(std::string_view text, const CPattern
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.empty() || line[0] == '#') continue;
     if (line.back() == '\r') line.remove_suffix(1);
+    // git takes a line as a C string: a NUL ends its pattern, and what
+    // follows on that line is no part of any.
+    line = line.substr(0, line.find('\0'));
     std::string pattern = TrimTrailingSpaces(line, rules);
     if (!pattern.empty()) lines.push_back({number, std::move(pattern)});
   }

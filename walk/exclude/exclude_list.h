@@ -55,7 +55,8 @@ struct CPatternLine {
 
 // Splits the text of a pattern file as git reads a .gitignore file: a UTF-8
 // byte order mark and the CR of a CR LF are dropped, blank lines and lines
-// starting with "#" are skipped, and trailing spaces are trimmed.
+// starting with "#" are skipped, a NUL ends a line's pattern, and trailing
+// spaces are trimmed.
 std::vector<CPatternLine> ReadPatternLines(std::string_view text,
                                            const CPatternRules& rules = kSystemPatternRules);
 

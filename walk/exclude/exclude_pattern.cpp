@@ -94,6 +94,11 @@ bool CExcludePattern::Compile(std::string_view text, const CPatternRules& rules,
 
 bool CExcludePattern::Parse(std::string_view text, PatternError* error) {
   const bool escapes = !rules_.backslashSeparates;
+  // git compares the bytes before the first special one on their own and
+  // matches only the rest, so stars right after them stand where that rest
+  // starts, as at the start of a component.
+  const std::size_t literalEnd =
+      std::min(text.find_first_of(escapes ? "*?[\\" : "*?["), text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<std::uint8_t>(text[i]);
     if (c == '\\' && escapes) {
@@ -114,16 +119,19 @@ bool CExcludePattern::Parse(std::string_view text, PatternError* error) {
       while (next < text.size() && text[next] == '*') ++next;
       // Two stars or more span components only as a whole component of
       // their own ("**/", "/**/", "/**"); anywhere else they are one star.
-      const bool alone = wholePath_ && next - i >= 2 && (i == 0 || text[i - 1] == '/');
-      std::size_t slash = next;
-      if (escapes && slash + 1 < text.size() && text[slash] == '\\' && text[slash + 1] == '/')
-        ++slash;
-      if (alone && next == text.size()) {
+      const bool alone =
+          wholePath_ && next - i >= 2 && (i == 0 || i == literalEnd || text[i - 1] == '/');
+      const bool escapedSlash =
+          escapes && next + 1 < text.size() && text[next] == '\\' && text[next + 1] == '/';
+      if (alone && (next == text.size() || escapedSlash)) {
+        // Before an escaped "/" they span any bytes, as a trailing "**"
+        // does, and the "/" must follow: git matches nothing in their place
+        // only before a plain "/".
         AddStar(TokenKind::kAnyStar);
         i = next - 1;
-      } else if (alone && text[slash] == '/') {
+      } else if (alone && text[next] == '/') {
         AddStar(TokenKind::kDirStar);
-        i = slash;
+        i = next;
       } else {
         AddStar(TokenKind::kStar);
         i = next - 1;
@@ -394,8 +402,11 @@ bool CExcludePattern::RunAutomaton(std::string_view text) const {
       const std::uint64_t moved = state[w] & advance[w];
       const std::uint64_t stay = state[w] & (stayAny_[w] | (separator ? 0 : stayName_[w]));
       // A "**/" takes a component byte by byte; its "/" brings the "**/"
-      // back to where it may end or take another component.
-      next[w] = (moved << 1) | carry | stay | (separator ? inside[w] : 0);
+      // back to where it may end or take another component. The component
+      // may be empty: after a literal start ("a**/b" on "a/b") git lets
+      // "**/" take a lone "/".
+      next[w] =
+          (moved << 1) | carry | stay | (separator ? inside[w] | (state[w] & dirStar_[w]) : 0);
       nextInside[w] = separator ? 0 : (state[w] | inside[w]) & dirStar_[w];
       carry = moved >> 63;
       live |= next[w] | nextInside[w];

@@ -51,7 +51,7 @@ class CExcludePattern {
   enum class TokenKind : std::uint8_t {
     kByte,     // one byte of a set: a literal, "?" or "[...]"
     kStar,     // "*": any bytes within one component
-    kAnyStar,  // a trailing "**": any bytes, separators included
+    kAnyStar,  // a trailing "**", or one before "\/": any bytes, separators included
     kDirStar,  // "**/": nothing, or whole components each with its "/"
   };
   struct Token {

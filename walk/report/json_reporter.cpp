@@ -100,6 +100,11 @@ void CJsonReporter::FileFailed(const std::string& path, const std::string& messa
   errors_.push_back({DocumentPath(path, root_), message});
 }
 
+void CJsonReporter::DirectoryUnlisted(const std::string& path, const std::string& message) {
+  // Only in the document: standard error carries what the text shows.
+  errors_.push_back({path, message});
+}
+
 void CJsonReporter::DirectoryFinished(const CLineStats& totals) {
   CDocument& d = *document_;
   d.writer.EndArray();

@@ -35,6 +35,7 @@ class CJsonReporter : public CReporter {
   void FileCounted(const std::string& path, const std::string& name, SourceLanguage language,
                    const CLineStats& stats) override;
   void FileFailed(const std::string& path, const std::string& message) override;
+  void DirectoryUnlisted(const std::string& path, const std::string& message) override;
   void DirectoryFinished(const CLineStats& totals) override;
   void RunFinished(const CRunTotals& totals) override;
 

@@ -38,6 +38,12 @@ class CReporter {
   // Takes a file, or an entry, of the current directory that could not be
   // counted: `path` as far as it goes, and `message`, why.
   virtual void FileFailed(const std::string& path, const std::string& message) = 0;
+  // Takes a sub-directory of the current directory that cannot be listed:
+  // `path`, and `message`, why. Its part of the tree is not shown; the text
+  // passes over it without a word, as a listing that fails prints nothing.
+  virtual void DirectoryUnlisted(const std::string& path, const std::string& message) {
+    (void)path, (void)message;
+  }
   // Ends the current directory; `totals` are of its own files, their number
   // in `files`.
   virtual void DirectoryFinished(const CLineStats& totals) = 0;

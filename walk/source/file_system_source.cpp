@@ -35,9 +35,14 @@ class CFileSystemSource : public CSource {
     do {
       entry.name = data->cFileName;
       entry.isDirectory = (data->dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
+      entry.isLink = (data->dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT) != 0;
       visit(entry);
     } while (platform::FindNextFileA(find, data.get()));
     return true;
+  }
+
+  bool CanListDirectory(const char* path, const CEntryKey&, CReadError* why) override {
+    return platform::CanListDirectory(path, &why->code);
   }
 
   bool IdentifyDirectory(const char* path, const CEntryKey&,

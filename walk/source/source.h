@@ -21,8 +21,11 @@ struct CEntryKey {
 
 // One entry of a listing: a file or a directory.
 struct CSourceEntry {
-  const char* name = "";  // valid while the entry is being visited
-  bool isDirectory = false;
+  const char* name = "";     // valid while the entry is being visited
+  bool isDirectory = false;  // what it leads to, links followed
+  // A symbolic link: the entry itself is no directory, whatever it leads to,
+  // so a pattern for directories only ("name/") does not match it.
+  bool isLink = false;
   // Set for an entry that the source cannot make sense of: the walk reports
   // it with this message in its place instead of walking it. Without a name
   // it stands for the listed directory itself.
@@ -54,6 +57,15 @@ class CSource {
   virtual bool ListDirectoryInAnyOrder(const char* path, const CEntryKey& key,
                                        const CListingVisitor& visit) {
     return ListDirectory(path, key, visit);
+  }
+
+  // Returns true when the directory at `path` can be listed, or when the
+  // source passes over one it cannot list without a word; otherwise false,
+  // with why in `*why`. Asked before the walk enters the directory, while
+  // the directory that lists it is still being shown.
+  virtual bool CanListDirectory(const char* path, const CEntryKey& key, CReadError* why) {
+    (void)path, (void)key, (void)why;
+    return true;
   }
 
   // Identifies the directory at `path`, so the walk enters each directory

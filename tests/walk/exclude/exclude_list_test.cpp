@@ -41,6 +41,21 @@ TEST(ExcludeListTest, ReadsAPatternFileAsGitReadsIgnoreFiles) {
   EXPECT_TRUE(ReadPatternLines("\n\n#x\n", kPosix).empty());
 }
 
+TEST(ExcludeListTest, ANulEndsTheLinesPattern) {
+  using namespace std::string_literals;
+  // As git reads the line, as a C string: the rest of the line is dropped,
+  // and a line that starts with a NUL holds no pattern at all.
+  const std::vector<CPatternLine> lines =
+      ReadPatternLines("a.c\0junk\n\0b.c\n*.js  \0 x\r\nvendor/\0\r\n#\0c\n"s, kPosix);
+  const std::vector<std::pair<std::size_t, std::string>> expected = {
+      {1, "a.c"}, {3, "*.js"}, {4, "vendor/"}};
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].number, expected[i].first);
+    EXPECT_EQ(lines[i].pattern, expected[i].second);
+  }
+}
+
 TEST(ExcludeListTest, TrimsTrailingSpacesUnlessEscaped) {
   const struct {
     const char* line;

@@ -84,8 +84,23 @@ TEST(ExcludePatternTest, MatchesAsGitIgnoreDoes) {
       // Stars that are not a whole component stay within one.
       {"a**b/c", "axyb/c", false, true},
       {"a**b/c", "ax/yb/c", false, false},
-      {"x/a**", "x/ab/c", false, false},
+      {"x/a*", "x/ab/c", false, false},
       {"**a/c", "b/a/c", false, false},
+      // Right after the literal start of a pattern, stars stand as at a
+      // component's start: git compares that start on its own.
+      {"x/a**", "x/ab/c", false, true},
+      {"a**/b", "ab", false, true},
+      {"a**/b", "a/b", false, true},
+      {"a**/b", "ax/y/b", false, true},
+      {"a**/b", "xa/b", false, false},
+      {"/fo**/**", "fo.c", false, true},
+      {"a**/fo***/", "a/x/fox", true, true},
+      {"a**/fo***/", "a/x/fox", false, false},
+      // Before an escaped "/", "**" takes at least the "/": nothing in its
+      // place is only for a plain one.
+      {"a/**\\/b", "a/b", false, false},
+      {"a/**\\/b", "a/x/b", false, true},
+      {"a/**\\/b", "a/x/y/b", false, true},
       // Classes: ranges, "!" and "^" negate, "]" first is a member, named classes.
       {"[ab].c", "b.c", false, true},
       {"[ab].c", "c.c", false, false},

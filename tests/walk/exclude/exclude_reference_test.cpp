@@ -3,8 +3,10 @@
 // and paths: the quick tests and the automaton must give its answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "walk/exclude/exclude_pattern.h"
@@ -110,7 +112,12 @@ bool Reference(std::string line, const std::string& path, bool isDirectory) {
     return Wild(line.c_str(), line.c_str(), name.c_str(), false) == kMatch;
   }
   if (line[0] == '/') line.erase(0, 1);
-  return Wild(line.c_str(), line.c_str(), path.c_str(), true) == kMatch;
+  // git compares the bytes before the first special one on their own, and
+  // matches only the rest: a "**" right after them stands at the start.
+  const std::size_t literal = std::min(line.find_first_of("*?[\\"), line.size());
+  if (path.compare(0, literal, line, 0, literal) != 0) return false;
+  const char* rest = line.c_str() + literal;
+  return Wild(rest, rest, path.c_str() + literal, true) == kMatch;
 }
 
 class CRandom {
@@ -125,15 +132,16 @@ class CRandom {
 };
 
 TEST(ExcludeReferenceTest, AgreesWithAPlainBacktrackingMatcher) {
-  const char* const kPieces[] = {"a",    "b",    "/",     "*",   "**",  "?",   "[ab]",
-                                 "[!a]", "[^b]", "[a-b]", "\\a", "**/", "/**", "/**/",
-                                 "ab",   "[]a]", "\\*",   "*a",  "b*"};
+  const char* const kPieces[] = {"a",    "b",    "/",     "*",   "**",  "?",    "[ab]",
+                                 "[!a]", "[^b]", "[a-b]", "\\a", "**/", "/**",  "/**/",
+                                 "ab",   "[]a]", "\\*",   "*a",  "b*",  "**\\/"};
   const char* const kComponents[] = {"a", "b", "ab", "ba", "aa", "*", "]", "bab"};
   CRandom random;
   int compared = 0;
   for (int round = 0; round < 40000; ++round) {
     std::string pattern;
-    for (std::size_t n = 1 + random.Below(6); n > 0; --n) pattern += kPieces[random.Below(19)];
+    for (std::size_t n = 1 + random.Below(6); n > 0; --n)
+      pattern += kPieces[random.Below(std::size(kPieces))];
     std::string path = kComponents[random.Below(8)];
     for (std::size_t n = random.Below(4); n > 0; --n)
       path += std::string("/") + kComponents[random.Below(8)];

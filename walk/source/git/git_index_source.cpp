@@ -47,6 +47,7 @@ class CGitIndexSource : public CSource {
     git_buf indexPath = GIT_BUF_INIT;
     if (git_repository_item_path(&indexPath, repository_.get(), GIT_REPOSITORY_ITEM_INDEX) != 0) {
       *error = "/git: " + GitErrorText();
+      git_buf_dispose(&indexPath);  // whatever a failure left in it
       return false;
     }
     const bool read = index_.Read(indexPath.ptr, error);
@@ -65,6 +66,7 @@ class CGitIndexSource : public CSource {
     if (repository_.walksDirectory()) {
       root.isDirectory = true;
       root.key = relative.empty() ? RangeKey(0, tracked_.size(), 0) : Below(relative);
+      rootPrefix_ = root.key.words[2];
       visit(root);
       return true;
     }
@@ -80,11 +82,15 @@ class CGitIndexSource : public CSource {
 
   bool ListDirectory(const char* path, const CEntryKey& key,
                      const CListingVisitor& visit) override {
-    // A directory that the working tree no longer has is passed over, as
-    // the files in it are.
-    if (!platform::PathIsDirectoryA(path)) return false;
     const std::size_t end = key.words[1];
     const std::size_t prefix = key.words[2];
+    // A directory that the working tree no longer has is passed over, as
+    // the files in it are; so is a symbolic link standing in its place, as
+    // git sees it: the tracked directory is gone, and the link may lead out
+    // of the repository.
+    if (!platform::PathIsDirectoryA(path) ||
+        (prefix > rootPrefix_ && platform::PathIsSymbolicLink(path)))
+      return false;
     CGitListing listing;
     for (std::size_t i = key.words[0]; i < end;) {
       const char* rest = tracked_[i].path + prefix;
@@ -121,6 +127,12 @@ class CGitIndexSource : public CSource {
 
   std::unique_ptr<CByteStream> OpenFile(const std::string& path, const CEntryKey& key,
                                         CReadError* error, bool* absent) override {
+    // A symbolic link in the place of a tracked file is no such file for
+    // git, and is never read through: it may lead out of the repository.
+    if (platform::PathIsSymbolicLink(path.c_str())) {
+      *absent = true;
+      return nullptr;
+    }
     std::unique_ptr<CByteStream> file = FileSystemSource().OpenFile(path, key, error, absent);
     if (file) return file;
     // A tracked file missing from the working tree is passed over.
@@ -167,6 +179,9 @@ class CGitIndexSource : public CSource {
   CGitIndexFile index_;
   // Into the paths of `index_`, sorted by their bytes.
   std::vector<CTrackedPath> tracked_;
+  // The length of the prefix the walked directory's paths share: the path
+  // that names it was given, and may lead through a link.
+  std::size_t rootPrefix_ = 0;
 };
 
 }  // namespace

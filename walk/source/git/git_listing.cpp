@@ -3,6 +3,7 @@
 #include "walk/source/git/git_listing.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -52,22 +53,25 @@ void ObjectOfKey(const CEntryKey& key, unsigned char* id, std::size_t size) {
 
 bool WalkedAs(const git_tree_entry* entry, bool* isDirectory, CEntryKey* key) {
   const git_oid* id = git_tree_entry_id(entry);
-  switch (git_tree_entry_filemode(entry)) {
+  // By the type bits of the raw mode, as git reads them: libgit2's
+  // normalized mode takes any mode with an execute bit for a file, so
+  // "120755" would be read as one.
+  constexpr std::uint32_t kTypeBits = 0170000;
+  switch (static_cast<std::uint32_t>(git_tree_entry_filemode_raw(entry)) & kTypeBits) {
     case GIT_FILEMODE_TREE:
       *isDirectory = true;
       *key = KeyOfObject(id->id, sizeof id->id);
       return true;
-    case GIT_FILEMODE_BLOB:
-    case GIT_FILEMODE_BLOB_EXECUTABLE:
+    case GIT_FILEMODE_BLOB& kTypeBits:
       *isDirectory = false;
       *key = KeyOfObject(id->id, sizeof id->id);
       return true;
-    case GIT_FILEMODE_COMMIT:
+    case GIT_FILEMODE_LINK:
+      return false;
+    default:
       *isDirectory = true;
       *key = CEntryKey();
       return true;
-    default:
-      return false;
   }
 }
 

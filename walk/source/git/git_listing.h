@@ -38,10 +38,12 @@ bool IsBadEntryName(const char* name, std::size_t length);
 CEntryKey KeyOfObject(const unsigned char* id, std::size_t size);
 void ObjectOfKey(const CEntryKey& key, unsigned char* id, std::size_t size);
 
-// How the walk takes a tree entry: a sub-tree as a directory and a blob as
-// a file, each with its object, and a submodule as an empty directory (an
-// empty key), as git archive writes it. Returns false for a symbolic link,
-// which is not followed.
+// How the walk takes a tree entry, by the type bits of its mode as git
+// reads them (whatever the permission bits say): a sub-tree as a directory
+// and a regular file as a file, each with its object, and anything else but
+// a symbolic link (a submodule, or a type git does not know) as an empty
+// directory (an empty key), as git archive writes it. Returns false for a
+// symbolic link, which is not followed.
 bool WalkedAs(const git_tree_entry* entry, bool* isDirectory, CEntryKey* key);
 
 // The message of a tree entry whose name cannot stand in a path.

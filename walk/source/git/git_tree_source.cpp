@@ -2,11 +2,18 @@
 // object database; nothing is checked out.
 #include <git2.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
+#include "walk/source/git/blob_budget.h"
 #include "walk/source/git/git_listing.h"
 #include "walk/source/git/git_repository.h"
 #include "walk/source/git/git_source_openers.h"
@@ -56,14 +63,25 @@ class CObjectReaders {
   std::vector<git_odb*> free_;
 };
 
+// The bytes of blobs that may be in memory at once, whatever the number of
+// threads: with the reader's own buffers and libgit2's caches and windows, a
+// run stays within a few tens of megabytes.
+constexpr std::uint64_t kBlobBudget = 16 << 20;
+// The windows of pack files mapped at once: one window's size, and all of
+// them together.
+constexpr std::size_t kPackWindow = 4 << 20;
+constexpr std::size_t kPackWindowsMapped = 16 << 20;
+
 // A blob, whole in memory as libgit2 reads it, as a byte stream. It keeps
-// the database it was read from until it goes.
+// the database it was read from, and its share of the budget, until it goes.
 class CBlobStream : public CByteStream {
  public:
-  CBlobStream(git_odb_object* blob, CObjectReaders& readers, git_odb* odb)
-      : blob_(blob), readers_(readers), odb_(odb) {}
+  CBlobStream(git_odb_object* blob, CObjectReaders& readers, git_odb* odb, CBlobBudget& budget,
+              std::uint64_t share)
+      : blob_(blob), readers_(readers), odb_(odb), budget_(budget), share_(share) {}
   ~CBlobStream() override {
     git_odb_object_free(blob_);
+    budget_.Release(share_);
     readers_.Release(odb_);
   }
 
@@ -83,8 +101,65 @@ class CBlobStream : public CByteStream {
   git_odb_object* blob_;
   CObjectReaders& readers_;
   git_odb* odb_;
+  CBlobBudget& budget_;
+  std::uint64_t share_;
   bool read_ = false;
 };
+
+// libgit2 keeps a descriptor open for every pack it has read from, without
+// bound, and a pack it cannot open makes its objects "not found": under a
+// low open-file limit, a run counted some files and lost the rest, others
+// each time. The packs get what the counting threads and the walk leave of
+// the limit; libgit2 closes the pack used least recently to stay within it.
+// Returns how many packs may be open at once, SIZE_MAX for no limit.
+std::size_t FitPacksToDescriptors() {
+  constexpr std::size_t kKept = 3;  // the walk's own, and the libraries' pipes
+  const std::size_t handles = platform::FreeFileHandles();
+  if (handles == SIZE_MAX) return SIZE_MAX;
+  const std::size_t threads =
+      std::max<std::size_t>(1, std::min<std::size_t>(platform::AvailableProcessorCount(),
+                                                     handles > kKept ? handles - kKept : 1));
+  const std::size_t packs = handles > kKept + threads ? handles - kKept - threads : 1;
+  git_libgit2_opts(GIT_OPT_SET_MWINDOW_FILE_LIMIT, packs);
+  return packs;
+}
+
+// Returns the number of pack files in the object database at `objects`.
+std::size_t CountPackFiles(const std::string& objects) {
+  std::size_t count = 0;
+  auto data = std::make_unique<platform::WIN32_FIND_DATAA>();
+  const std::string pattern = objects + "/pack/*.*";
+  platform::HANDLE find = platform::FindFirstFileA(pattern.c_str(), data.get());
+  if (find == platform::INVALID_HANDLE_VALUE) return 0;
+  do {
+    count += std::string_view(data->cFileName).ends_with(".pack");
+  } while (platform::FindNextFileA(find, data.get()));
+  platform::FindClose(find);
+  return count;
+}
+
+// Raises std::bad_alloc when libgit2's last failure on this thread was for
+// want of memory (an allocation, or a window of a pack that could not be
+// mapped): the run ends there, as for any allocation that fails.
+void ThrowIfOutOfMemory(int savedErrno) {
+  const git_error* last = git_error_last();
+  if (last == nullptr) return;
+  if (last->klass == GIT_ERROR_NOMEMORY || (last->klass == GIT_ERROR_OS && savedErrno == ENOMEM))
+    throw std::bad_alloc();
+}
+
+// True when libgit2's last failure on this thread came from the limit of open
+// files, whatever it made of it: a pack it could not open for want of a
+// descriptor reads as an object not found. `savedErrno` is errno as the
+// failed call left it.
+bool FailedForWantOfDescriptors(int savedErrno) {
+  if (platform::IsOutOfFileHandles(savedErrno)) return true;
+  const git_error* last = git_error_last();
+  if (last == nullptr || last->klass != GIT_ERROR_OS || last->message == nullptr) return false;
+  const std::string message = last->message;
+  return message.find(std::strerror(EMFILE)) != std::string::npos ||
+         message.find(std::strerror(ENFILE)) != std::string::npos;
+}
 
 CEntryKey KeyOf(const git_oid* id) { return KeyOfObject(id->id, sizeof id->id); }
 
@@ -148,6 +223,19 @@ class CGitTreeSource : public CSource {
  public:
   bool Open(const std::string& path, const std::string& revision, std::string* error,
             CGitRevision* named) {
+    // The limits come first: the first tree the repository reads maps a
+    // window of the size set then. Like git archive, blobs are not hashed again as they are read:
+    // zlib's own check still catches a damaged object, and hashing would cost as much as the
+    // reading.
+    git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
+    const std::size_t packsOpen = FitPacksToDescriptors();
+    // The windows libgit2 maps of a pack stay resident as they are read:
+    // by default a window is a gigabyte and they may take eight, so a run
+    // over a large repository held much of its pack in memory.
+    git_libgit2_opts(GIT_OPT_SET_MWINDOW_SIZE, std::size_t{kPackWindow});
+    git_libgit2_opts(GIT_OPT_SET_MWINDOW_MAPPED_LIMIT, std::size_t{kPackWindowsMapped});
+    // Every thread reads whole blobs: what one has freed must not stay with it.
+    platform::ReturnLargeBlocksWhenFreed();
     if (!repository_.Open(path, error)) return false;
     git_repository* repository = repository_.get();
     git_object* target = nullptr;
@@ -178,12 +266,14 @@ class CGitTreeSource : public CSource {
     git_buf objects = GIT_BUF_INIT;
     if (git_repository_item_path(&objects, repository, GIT_REPOSITORY_ITEM_OBJECTS) != 0) {
       *error = "/git: " + GitErrorText();
+      git_buf_dispose(&objects);  // whatever a failure left in it
       return false;
     }
-    // Like git archive, blobs are not hashed again as they are read: zlib's
-    // own check still catches a damaged object, and hashing would cost as
-    // much as the reading.
-    git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
+    // When libgit2 must close packs to stay within the limit, it takes the
+    // locks of two packs in either order on different threads, which can
+    // deadlock: then one thread at a time reads from the packs (the counting
+    // itself still runs on every thread).
+    onePackReader_ = packsOpen < CountPackFiles(objects.ptr);
     readers_ = std::make_unique<CObjectReaders>(objects.ptr);
     git_buf_dispose(&objects);
     return true;
@@ -241,20 +331,36 @@ class CGitTreeSource : public CSource {
     git_odb* odb = readers_->Acquire(&error->text);
     if (odb == nullptr) return nullptr;
     const git_oid id = ObjectOf(key);
+    // The blob's size, from its header, decides its share of the budget
+    // before it is read; a header that cannot be read leaves the reading to
+    // say why.
+    std::size_t size = 0;
+    git_object_t type = GIT_OBJECT_INVALID;
+    const std::uint64_t share =
+        ReadingPacks([&] { return git_odb_read_header(&size, &type, odb, &id); }) == 0 ? size : 0;
+    budget_.Acquire(share);
     git_odb_object* blob = nullptr;
-    if (git_odb_read(&blob, odb, &id) != 0) {
-      // libgit2's message is this thread's own, so it is taken here.
-      error->text = GitErrorText();
+    errno = 0;
+    if (ReadingPacks([&] { return git_odb_read(&blob, odb, &id); }) != 0) {
+      const int savedErrno = errno;
+      budget_.Release(share);
       readers_->Release(odb);
+      ThrowIfOutOfMemory(savedErrno);
+      // libgit2's message is this thread's own, so it is taken here. A
+      // failure for want of descriptors is tried again once another file is
+      // done, as a file of the file system is.
+      error->text = GitErrorText();
+      if (FailedForWantOfDescriptors(savedErrno)) error->code = EMFILE;
       return nullptr;
     }
     if (git_odb_object_type(blob) != GIT_OBJECT_BLOB) {
       git_odb_object_free(blob);
+      budget_.Release(share);
       readers_->Release(odb);
       error->text = "the git object is not a file";
       return nullptr;
     }
-    return std::make_unique<CBlobStream>(blob, *readers_, odb);
+    return std::make_unique<CBlobStream>(blob, *readers_, odb, budget_, share);
   }
 
  private:
@@ -268,7 +374,9 @@ class CGitTreeSource : public CSource {
     if (IsEmptyDirectory(key)) return;
     const git_oid id = ObjectOf(key);
     git_tree* tree = nullptr;
-    if (git_tree_lookup(&tree, repository_.get(), &id) != 0) {
+    errno = 0;
+    if (ReadingPacks([&] { return git_tree_lookup(&tree, repository_.get(), &id); }) != 0) {
+      ThrowIfOutOfMemory(errno);
       // Reported in the directory's place: its files are not lost silently.
       *lookupError = GitErrorText();
       take("", 0, false, CEntryKey(), lookupError->c_str());
@@ -299,8 +407,20 @@ class CGitTreeSource : public CSource {
     return true;
   }
 
+  // Returns what `read` returns, called alone when one thread at a time
+  // reads from the packs.
+  template <typename Read>
+  int ReadingPacks(Read read) {
+    if (!onePackReader_) return read();
+    std::lock_guard<std::mutex> lock(packReading_);
+    return read();
+  }
+
   CGitRepository repository_;
   std::unique_ptr<CObjectReaders> readers_;
+  bool onePackReader_ = false;
+  std::mutex packReading_;
+  CBlobBudget budget_{kBlobBudget};
   bool rootIsWalked_ = false;
   bool rootIsDirectory_ = false;
   std::string rootName_;

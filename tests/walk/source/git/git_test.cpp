@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,26 @@ TEST(GitEndToEnd, IndexCountsWhatAPlainWalkOfTheTrackedFilesCounts) {
 
 // The index is read in each layout git writes: version 3 (with an
 // intent-to-add entry, which needs it) and version 4 (paths compressed).
+TEST(GitEndToEnd, IndexNeverReadsThroughALinkItDoesNotHold) {
+  // Links of the working tree where the index has a directory and a file,
+  // leading out of the repository: git sees the tracked files under them as
+  // deleted and the file as changed in type, and never reads through them.
+  ScopedTempDir dir;
+  Shell(dir.path(),
+        "git init -q -b main repo && cd repo && mkdir -p inc/sub src\n"
+        "printf 'int a;\\n' > inc/a.h && printf 'int b;\\n' > inc/sub/b.c\n"
+        "printf 'int f;\\n' > f.c && printf 'int g;\\n' > src/g.c\n"
+        "git add -A && git commit -qm one\n"
+        "mkdir -p ../elsewhere/sub && printf 'int o;\\n' > ../elsewhere/a.h\n"
+        "printf 'int p;\\n' > ../elsewhere/sub/b.c && printf 'int q;\\n' > ../elsewhere/q.c\n"
+        "rm -r inc && ln -s ../elsewhere inc && rm f.c && ln -s ../elsewhere/q.c f.c\n");
+  const std::string status = Shell(dir.path(), "git -C repo status --porcelain");
+  EXPECT_EQ(status, " T f.c\n D inc/a.h\n D inc/sub/b.c\n?? inc\n");
+  ExpectSameAsPlainWalk(dir.path(), dir.Join("repo"), "/git",
+                        "mv repo saved && mkdir -p repo/src && cp saved/src/g.c repo/src/\n",
+                        "rm -rf repo && mv saved repo\n");
+}
+
 TEST(GitEndToEnd, EveryIndexVersionGivesTheSameCount) {
   ScopedTempDir dir;
   MakeRepository(dir.path());
@@ -230,6 +251,47 @@ TEST(GitEndToEnd, OneThreadAndManyPrintTheSame) {
   }
 }
 
+TEST(GitEndToEnd, PacksAreReadWhateverTheOpenFileLimit) {
+  // Forty packs of five files each: more packs than the limit lets the
+  // process hold open at once.
+  ScopedTempDir dir;
+  Shell(dir.path(),
+        "git init -q -b main repo && cd repo\n"
+        "for p in $(seq 1 40); do for f in 1 2 3 4 5; do echo \"int x$p$f;\" > f${p}_$f.c; done\n"
+        "  git add -A && git commit -qm $p && git repack -q -d; done\n");
+  ASSERT_EQ(Shell(dir.path(), "ls repo/.git/objects/pack/*.pack | wc -l | tr -d ' '"), "40\n");
+  const std::string repo = dir.Join("repo");
+  // libgit2 1.5 loses a few records of its pack windows (48 bytes each)
+  // when it closes packs to stay within its limit while other threads read
+  // them, and it takes the locks of two packs in either order then, which
+  // is why the program reads packs on one thread at a time here. Under the
+  // sanitizers, that leak of the library and the order its locks are taken
+  // in (behind the program's own lock, which ThreadSanitizer does not see
+  // as one) are not this test's concern; the other tests keep both checks.
+  auto adding = [](const char* name, const char* option) {
+    const char* given = std::getenv(name);
+    return std::string(name) + "=" + (given ? std::string(given) + ":" : "") + option;
+  };
+  const std::string asan = adding("ASAN_OPTIONS", "detect_leaks=0");
+  const std::string tsan = adding("TSAN_OPTIONS", "detect_deadlocks=0");
+  std::string first;
+  for (const char* limit : {"--nofile=16", "--nofile=8"}) {
+    for (int run = 0; run < 3; ++run) {
+      RunResult many = RunProgram(
+          "prlimit", {limit, "env", asan, tsan, QUORREL_BINARY, repo, "/s", "/v", "/git:HEAD"});
+      RunResult one = RunProgram("prlimit", {limit, "env", asan, tsan, "taskset", "-c", "0",
+                                             QUORREL_BINARY, repo, "/s", "/v", "/git:HEAD"});
+      EXPECT_EQ(many.status, 0);
+      EXPECT_EQ(many.err, "") << limit;
+      EXPECT_NE(many.out.find("\n200 file(s) processed."), std::string::npos) << limit;
+      EXPECT_EQ(one.err, "") << limit;
+      EXPECT_EQ(one.out, many.out) << limit;
+      if (first.empty()) first = many.out;
+      EXPECT_EQ(many.out, first) << limit;
+    }
+  }
+}
+
 // Returns the path of the loose object of `revision` in the repository at
 // `dir`/repo.
 std::string LooseObjectPath(const std::string& dir, const std::string& revision) {
@@ -300,6 +362,33 @@ TEST(GitEndToEnd, TreeEntriesWithBadNamesAreReportedAndNotFollowed) {
               std::string::npos)
         << r.out;
   }
+}
+
+TEST(GitEndToEnd, TreeEntriesAreTakenByTheTypeBitsOfTheirModes) {
+  // A tree that git itself would not write, with modes whose permission bits
+  // say nothing of their type: git archive takes an entry by its type bits,
+  // and so must the count.
+  ScopedTempDir dir;
+  Shell(
+      dir.path(),
+      "git init -q -b main repo && cd repo && mkdir d && printf 'int d;\\n' > d/d.c\n"
+      "git add d && git commit -qm one\n"
+      "raw() { echo $1 | sed 's/../\\\\x&/g'; }\n"
+      "blob=$(raw $(printf 'int a;\\n' | git hash-object -w --stdin))\n"
+      "link=$(raw $(printf 'missing.c' | git hash-object -w --stdin))\n"
+      "tree=$(raw $(git rev-parse HEAD:d)); commit=$(raw $(git rev-parse HEAD))\n"
+      "modes=\"100644 a.c\\0${blob}100600 b.c\\0${blob}100664 c.c\\0${blob}100000 e.c\\0${blob}\"\n"
+      "modes=\"${modes}120755 l.c\\0${link}120000 m.c\\0${link}140000 n.c\\0${blob}\"\n"
+      "modes=\"${modes}160755 s\\0${commit}177777 t\\0${tree}40755 u\\0${tree}40000 v\\0${tree}\"\n"
+      "top=$(printf \"$modes\" | git hash-object -t tree -w --literally --stdin)\n"
+      "git update-ref refs/heads/modes $(git commit-tree $top -m modes)\n");
+  const std::string listed = Shell(dir.path(), "git -C repo ls-tree modes | wc -l | tr -d ' \\n'");
+  ASSERT_EQ(listed, "11");
+  ExpectSameAsPlainWalk(
+      dir.path(), dir.Join("repo"), "/git:modes",
+      "mkdir archive && git -C repo archive modes | tar -x -C archive && mv repo saved && "
+      "mv archive repo\n",
+      "rm -rf repo && mv saved repo\n");
 }
 
 TEST(GitEndToEnd, WhatCannotBeCountedIsAUsageError) {
