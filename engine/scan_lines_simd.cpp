@@ -67,16 +67,27 @@ struct CDecorationTables {
   std::array<std::uint8_t, 16> high{};
 };
 
+// The number of different high halves among the decoration bytes: each needs
+// a bit of its own in a byte of the tables.
+constexpr unsigned CountDecorationHighHalves() {
+  std::array<bool, 16> seen{};
+  unsigned count = 0;
+  for (unsigned char c : kDecorationChars) {
+    if (!seen[c >> 4]) ++count;
+    seen[c >> 4] = true;
+  }
+  return count;
+}
+static_assert(CountDecorationHighHalves() <= 8,
+              "the decoration bytes have more high halves than a table byte has bits");
+
 constexpr CDecorationTables kDecorationTables = [] {
   CDecorationTables tables;
   unsigned next = 0;
   std::array<std::uint8_t, 16> bitOfHigh{};
   for (unsigned char c : kDecorationChars) {
     const unsigned high = c >> 4;
-    if (bitOfHigh[high] == 0) {
-      if (next == 8) throw "more than eight high halves";  // not a constant: no build
-      bitOfHigh[high] = static_cast<std::uint8_t>(1u << next++);
-    }
+    if (bitOfHigh[high] == 0) bitOfHigh[high] = static_cast<std::uint8_t>(1u << next++);
     tables.high[high] = bitOfHigh[high];
     tables.low[c & 15] = static_cast<std::uint8_t>(tables.low[c & 15] | bitOfHigh[high]);
   }

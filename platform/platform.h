@@ -233,6 +233,10 @@ inline constexpr std::uint32_t VS_FF_PRERELEASE = 0x2;
 // Returns how many processors this process may run on (at least 1).
 unsigned AvailableProcessorCount();
 
+// Tells the processor that this thread waits in a loop for another one: it
+// spends less power and leaves the core's resources to its sibling thread.
+void CpuRelax();
+
 // ---- Sizes -----------------------------------------------------------------
 
 // Writes `value` as a short size text ("968 bytes", "1.50 KB") into `buffer`.

@@ -5,10 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 #include "engine/count_file.h"
 #include "platform/platform.h"
 
@@ -26,15 +22,6 @@ constexpr std::uint64_t kPublishBatch = 64;
 // hands work over every few microseconds, and waking a sleeping thread costs
 // the walk more than that, so a short wait in the open pays.
 constexpr int kSpinsBeforeSleep = 4000;
-
-// Tells the processor that this thread is waiting in a loop.
-inline void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-  _mm_pause();
-#else
-  std::this_thread::yield();
-#endif
-}
 
 }  // namespace
 
@@ -286,7 +273,7 @@ void CCountPipeline::Work(Sleeper& self) {
       found =
           claimed_.load(std::memory_order_relaxed) < published_.load(std::memory_order_acquire) ||
           stopping_.load() || failed_.load();
-      CpuRelax();
+      platform::CpuRelax();
     }
     inTheOpen_.fetch_sub(1, std::memory_order_seq_cst);
     if (found) continue;
