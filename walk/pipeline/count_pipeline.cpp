@@ -213,11 +213,21 @@ void CCountPipeline::CountJob(CFileJob& job) {
   }
   for (;;) {
     const std::uint64_t leftBefore = filesLeft_.load();
-    filesOpen_.fetch_add(1);
-    job.counted = ReadFile(job);
-    filesOpen_.fetch_sub(1);
-    filesLeft_.fetch_add(1);
-    if (waitingForDescriptor_.load() > 0) descriptorFreed_.Raise();
+    {
+      // A file is let go however its counting ends, an error raised
+      // included: a thread waiting for a descriptor would otherwise wait
+      // for it for ever.
+      filesOpen_.fetch_add(1);
+      struct CLetGo {
+        CCountPipeline& pipeline;
+        ~CLetGo() {
+          pipeline.filesOpen_.fetch_sub(1);
+          pipeline.filesLeft_.fetch_add(1);
+          if (pipeline.waitingForDescriptor_.load() > 0) pipeline.descriptorFreed_.Raise();
+        }
+      } letGo{*this};
+      job.counted = ReadFile(job);
+    }
     if (job.counted || !platform::IsOutOfFileHandles(job.error.code)) return;
     if (!WaitForAFileToClose(leftBefore)) return;
     job.stats = CLineStats();
