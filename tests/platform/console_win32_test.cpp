@@ -57,13 +57,22 @@ TEST(WriteStdout, SendsLineFeedsAsCrLf) {
   EXPECT_EQ(ReadWholeFile(err), "\r\nx.c: Permission denied\r\n");
 }
 
+// A write to a closed stream fails quietly and is dropped: the run goes on,
+// and once there is a stream again the next write arrives, alone.
 TEST(WriteStdout, AClosedStreamIsIgnored) {
-  const int saved = _dup(1);
-  _close(1);
-  platform::WriteStdout("lost", 4);
-  _dup2(saved, 1);
-  _close(saved);
-  SUCCEED();  // reached: the write failed quietly
+  ScopedTempDir dir;
+  const std::string out = dir.Join("out.txt");
+  {
+    RedirectedStream redirect(1, out);
+    const int file = _dup(1);
+    _close(1);
+    platform::WriteStdout("lost\n", 5);
+    _dup2(file, 1);
+    _close(file);
+    platform::InitStandardStreams();
+    platform::WriteStdout("kept\n", 5);
+  }
+  EXPECT_EQ(ReadWholeFile(out), "kept\r\n");
 }
 
 }  // namespace
