@@ -1,5 +1,7 @@
 // /git:REVISION: a tree of a repository, listed and read straight from its
 // object database; nothing is checked out.
+#include "walk/source/git/git_tree_source.h"
+
 #include <git2.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 
 #include "walk/source/git/git_listing.h"
 #include "walk/source/git/git_repository.h"
-#include "walk/source/git/git_source_openers.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // /git reads the index, /git:REVISION a tree of the object database.
 #include "walk/source/git/open_git_source.h"
 
-#include "walk/source/git/git_source_openers.h"
+#include "walk/source/git/git_index_source.h"
+#include "walk/source/git/git_tree_source.h"
 
 bool OpenGitSource(const std::string& path, const std::string& revision,
                    std::unique_ptr<CSource>* source, std::string* error) {

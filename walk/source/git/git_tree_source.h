@@ -1,14 +1,10 @@
-// The two git sources, for OpenGitSource to choose from.
+// /git:REVISION: the tree of a revision, read from the object database.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "walk/source/source.h"
-
-// Returns the source of the files that the index of the repository holding
-// `path` tracks, or null with a usage error in `*error`.
-std::unique_ptr<CSource> OpenGitIndexSource(const std::string& path, std::string* error);
 
 // Returns the source of the tree that `revision` names in the repository
 // holding `path`, or null with a usage error in `*error`.
