@@ -190,6 +190,24 @@ TEST_F(ProcessPathTest, EntriesWhosePathsDoNotFitAreReportedAndPassedOver) {
                                 }));
 }
 
+// A root that is itself longer than a path may be (Windows reaches one
+// through "\\?\") is listed, and each entry is reported as too long; nothing
+// is copied past the walk's buffers.
+TEST_F(ProcessPathTest, ARootLongerThanAPathMayBeHasEveryEntryReported) {
+  const std::string root = "root/" + std::string(platform::MAX_PATH + 100, 'r');
+  CMemorySource source;
+  source.File(root + "/a.c", "1;\n").File(root + "/sub/b.c", "1;\n");
+  auto cut = [](const std::string& path) { return path.substr(0, platform::MAX_PATH - 1); };
+  EXPECT_EQ(Walk(source, root), (Events{
+                                    "run " + root,
+                                    "dir " + root,
+                                    "failed " + cut(root + "/a.c") + ": File name too long",
+                                    "failed " + cut(root + "/sub") + ": File name too long",
+                                    "end 0 0",
+                                    "finish 0 0",
+                                }));
+}
+
 TEST_F(ProcessPathTest, ErrorsAreReportedAmongTheFilesOfTheirDirectory) {
   CMemorySource source;
   source.File("root/a.c", "1;\n")
