@@ -9,6 +9,7 @@
 #include <new>
 
 #include "engine/byte_search.h"
+#include "engine/classify_line.h"
 #include "engine/file_stream.h"
 #include "platform/platform.h"
 #include "util/hresult_error.h"

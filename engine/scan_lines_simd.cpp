@@ -20,6 +20,7 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include "engine/byte_search_plain.h"
 #include "engine/classify_line.h"
 
 #ifndef QUORREL_SCAN_LINES_TABLES
@@ -256,6 +257,11 @@ namespace quorrel_scan {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// The classifier and its searches, compiled for this instruction set, so
+// that the lines that need it are classified without a dispatch.
+#include "engine/byte_search-inl.h"
+#include "engine/classify_line-inl.h"
+
 // The bits of `mask`, one a lane.
 template <class D, class M>
 HWY_INLINE std::uint64_t MaskBits(D d, M mask) {
@@ -336,8 +342,8 @@ HWY_INLINE void ClassifyMarkedLine(const CWindow& w, const unsigned char* base, 
   }
   if ((MaskOfByte(base, '"') & trimmed) != 0) {
     // Strings and comments together: the plain classifier takes the line.
-    ClassifyLine(reinterpret_cast<const char*>(base + first), last - first + 1, inBlockComment,
-                 stats);
+    ClassifyLineOn(reinterpret_cast<const char*>(base + first), last - first + 1, inBlockComment,
+                   stats);
     return;
   }
   const bool startedInBlock = inBlockComment != 0;
@@ -517,6 +523,7 @@ bool SetScanLinesTarget(const std::string& name) {
   if (!name.empty() && chosen == 0) return false;
   hwy::SetSupportedTargetsForTest(chosen);
   hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+  ChooseClassifierTarget();
   return true;
 }
 

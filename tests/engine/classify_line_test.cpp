@@ -13,6 +13,7 @@
 
 #include "engine/line_stats.h"
 #include "reference_counter.h"
+#include "scan_targets.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ TEST(ClassifyLine, FindsMarkersFarIntoLongLines) {
 
 // Random lines over the bytes that matter, from both block states, must come
 // out exactly as the rule-by-rule version counts them.
-TEST(ClassifyLine, AgreesWithTheReferenceOnRandomLines) {
+void AgreeWithTheReferenceOnRandomLines() {
   struct Alphabet {
     std::string bytes;
     std::size_t maxLength;
@@ -289,6 +290,15 @@ TEST(ClassifyLine, AgreesWithTheReferenceOnRandomLines) {
     }
   }
   EXPECT_GT(cases, 0);
+}
+
+// The same on every instruction set the classifier's searches run on.
+TEST(ClassifyLine, AgreesWithTheReferenceOnRandomLines) {
+  for (const std::string& pass : AllScanPasses()) {
+    SCOPED_TRACE(pass);
+    CScanPass onPass(pass);
+    AgreeWithTheReferenceOnRandomLines();
+  }
 }
 
 }  // namespace
