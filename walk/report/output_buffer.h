@@ -34,6 +34,6 @@ class COutputBuffer {
   }
 
  private:
-  static constexpr std::size_t kPieceSize = 64 * 1024;
+  static constexpr std::size_t kPieceSize = std::size_t{64} << 10;
   std::string buffer_;
 };
