@@ -51,7 +51,7 @@ _quorrel() {
   fi
   if [[ -n $option && $option != -- ]]; then
     # Any leading part of the option's name will do, as for the program.
-    local values= name=${option,,}
+    local values='' name=${option,,}
     if [[ --display == "$name"* ]]; then
       values="normal verbose"
     elif [[ --format == "$name"* ]]; then
