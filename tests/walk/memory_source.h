@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -81,12 +80,6 @@ class CMemorySource : public CSource {
   // opens it, before the fault of the file: a test may wait or throw there.
   std::function<void(const std::string&)> onOpen;
 
-  // The paths of the files opened so far, in the order they were opened.
-  std::vector<std::string> Opened() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return opened_;
-  }
-
   bool FindRoot(const char* path, const CListingVisitor& visit) override {
     const Node* node = Find(path);
     if (node == nullptr) return false;
@@ -130,10 +123,6 @@ class CMemorySource : public CSource {
 
   std::unique_ptr<CByteStream> OpenFile(const std::string& path, const CEntryKey&,
                                         CReadError* error, bool* absent) override {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      opened_.push_back(Key(path));
-    }
     if (onOpen) onOpen(Key(path));
     const Node* node = Find(path.c_str());
     if (node == nullptr || node->directory) {
@@ -240,6 +229,4 @@ class CMemorySource : public CSource {
 
   std::map<std::string, Node> nodes_;
   std::uint64_t nodesMade_ = 0;
-  mutable std::mutex mutex_;
-  std::vector<std::string> opened_;
 };
