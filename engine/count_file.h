@@ -43,8 +43,8 @@ class CTextCounter {
 // with the system error code in `*error`. Writes nothing: the caller reports.
 // The program's own runs do not call it: they read every file through a
 // source (walk/source/), which opens it, and count it with CountStream. It
-// keeps the reader's operation by its specified name for the tests and the
-// benchmarks, which count a file of the file system directly.
+// stays for the tests and the benchmarks, which count a file of the file
+// system directly.
 bool CountFile(const char* path, CLineStats& stats, int* error);
 
 // Counts `stream` from its first byte to its end into `stats` (zeroed by the

@@ -27,5 +27,5 @@ SourceLanguage FindSourceLanguage(const char* name);
 
 // Returns true when the file `name` is to be counted. The walk asks
 // FindSourceLanguage instead, as it needs the language too; only the tests
-// call this operation by its specified name.
+// call this one.
 inline bool IsSourceFile(const char* name) { return FindSourceLanguage(name) != LANGUAGE_NONE; }
