@@ -51,6 +51,7 @@ fleet_modules=$(cd fleet && find quorrel_fleet -maxdepth 1 -name '*.py' | LC_ALL
 # the schema, the copyright file, and quorrel-fleet with its package under
 # the prefix, and nothing else.
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+# shellcheck disable=SC2001 # a prefix on every line of the list
 expect_files "$scratch/prefix" "bin/quorrel
 bin/quorrel-fleet
 share/bash-completion/completions/quorrel
@@ -105,6 +106,7 @@ if grep -Eq '^E: |: hardening-' <<<"$tags"; then fail "lintian finds fault with 
 
 dpkg-deb --contents "$deb"
 files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | LC_ALL=C sort)
+# shellcheck disable=SC2001 # a prefix on every line of the list
 [ "$files" = "usr/bin/quorrel
 usr/bin/quorrel-fleet
 usr/share/bash-completion/completions/quorrel

@@ -54,3 +54,12 @@ inline void TallyLine(const CLineFindings& found, bool startedInBlock, bool hash
 // Classifies the `length` bytes at `line` (trimmed, no NUL) into `stats`,
 // reading and updating the file's block-comment state `inBlockComment`.
 void ClassifyLine(const char* line, std::size_t length, int& inBlockComment, CLineStats& stats);
+
+// Makes ClassifyLine and ClassifyUntrimmedLine run on the instruction set
+// chosen for ScanLines now; SetScanLinesTarget calls it.
+void ChooseClassifierTarget();
+
+// Trims [begin, end) of white space at both ends and classifies what is left.
+// Bytes up to `readable` (null: none beyond `end`) may be read to trim faster.
+void ClassifyUntrimmedLine(const char* begin, const char* end, const char* readable,
+                           int& inBlockComment, CLineStats& stats);

@@ -9,13 +9,14 @@
 #include <new>
 
 #include "engine/byte_search.h"
+#include "engine/classify_line.h"
 #include "engine/file_stream.h"
 #include "platform/platform.h"
 #include "util/hresult_error.h"
 
 namespace {
 
-constexpr std::size_t kChunkSize = 128 * 1024;
+constexpr std::size_t kChunkSize = std::size_t{128} << 10;
 constexpr std::size_t kPageSize = 4096;
 
 }  // namespace
@@ -149,9 +150,11 @@ bool CountStream(CByteStream& stream, CLineStats& stats) {
   // run on AMD Zen 3. (It is aligned by hand: the aligned operator new of
   // some C++ libraries for Windows frees what it did not allocate.)
   thread_local const std::unique_ptr<char[]> storage(new char[kChunkSize + kPageSize]);
-  char* const buffer =
-      reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(storage.get()) + kPageSize - 1) &
-                              ~std::uintptr_t{kPageSize - 1});
+  thread_local char* const buffer = [] {
+    void* start = storage.get();
+    std::size_t space = kChunkSize + kPageSize;
+    return static_cast<char*>(std::align(kPageSize, kChunkSize, start, space));
+  }();
   std::int64_t total = 0;
 
   CTextCounter counter(stats);

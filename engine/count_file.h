@@ -54,6 +54,10 @@ class CTextCounter {
 // Counts the file `path` into `stats` (zeroed by the caller). Returns true
 // when the file was read to its end; false when opening or reading it failed,
 // with the system error code in `*error`. Writes nothing: the caller reports.
+// The program's own runs do not call it: they read every file through a
+// source (walk/source/), which opens it, and count it with CountStream. It
+// stays for the tests and the benchmarks, which count a file of the file
+// system directly.
 bool CountFile(const char* path, CLineStats& stats, int* error);
 
 // Counts `stream` from its first byte to its end into `stats` (zeroed by the

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/classify_line.h"
 #include "engine/scan_lines.h"
 
 namespace {

@@ -32,17 +32,13 @@ const char* ScanLinesPlain(const char* begin, const char* end, int& inBlockComme
 const char* ScanLinesPlainFrom(const char* begin, const char* from, const char* end,
                                int& inBlockComment, CLineStats& stats);
 
-// Trims [begin, end) of white space at both ends and classifies what is left.
-// Bytes up to `readable` (null: none beyond `end`) may be read to trim faster.
-void ClassifyUntrimmedLine(const char* begin, const char* end, const char* readable,
-                           int& inBlockComment, CLineStats& stats);
-
 // The instruction sets ScanLines can run on here, best first, by name; the
 // tests and benchmarks run it on each in turn.
 std::vector<std::string> ScanLinesTargets();
 
-// Makes ScanLines run on the named one of ScanLinesTargets(); an empty name
-// returns it to the best. Returns false for a name that is not among them.
+// Makes ScanLines, and the classifier with it, run on the named one of
+// ScanLinesTargets(); an empty name
+// returns them to the best. Returns false for a name that is not among them.
 bool SetScanLinesTarget(const std::string& name);
 
 // The name of the instruction set ScanLines runs on now.

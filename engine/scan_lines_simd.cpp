@@ -20,6 +20,7 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include "engine/byte_search_plain.h"
 #include "engine/classify_line.h"
 
 #ifndef QUORREL_SCAN_LINES_TABLES
@@ -67,16 +68,27 @@ struct CDecorationTables {
   std::array<std::uint8_t, 16> high{};
 };
 
+// The number of different high halves among the decoration bytes: each needs
+// a bit of its own in a byte of the tables.
+constexpr unsigned CountDecorationHighHalves() {
+  std::array<bool, 16> seen{};
+  unsigned count = 0;
+  for (unsigned char c : kDecorationChars) {
+    if (!seen[c >> 4]) ++count;
+    seen[c >> 4] = true;
+  }
+  return count;
+}
+static_assert(CountDecorationHighHalves() <= 8,
+              "the decoration bytes have more high halves than a table byte has bits");
+
 constexpr CDecorationTables kDecorationTables = [] {
   CDecorationTables tables;
   unsigned next = 0;
   std::array<std::uint8_t, 16> bitOfHigh{};
   for (unsigned char c : kDecorationChars) {
     const unsigned high = c >> 4;
-    if (bitOfHigh[high] == 0) {
-      if (next == 8) throw "more than eight high halves";  // not a constant: no build
-      bitOfHigh[high] = static_cast<std::uint8_t>(1u << next++);
-    }
+    if (bitOfHigh[high] == 0) bitOfHigh[high] = static_cast<std::uint8_t>(1u << next++);
     tables.high[high] = bitOfHigh[high];
     tables.low[c & 15] = static_cast<std::uint8_t>(tables.low[c & 15] | bitOfHigh[high]);
   }
@@ -245,6 +257,11 @@ namespace quorrel_scan {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// The classifier and its searches, compiled for this instruction set, so
+// that the lines that need it are classified without a dispatch.
+#include "engine/byte_search-inl.h"
+#include "engine/classify_line-inl.h"
+
 // The bits of `mask`, one a lane.
 template <class D, class M>
 HWY_INLINE std::uint64_t MaskBits(D d, M mask) {
@@ -325,8 +342,8 @@ HWY_INLINE void ClassifyMarkedLine(const CWindow& w, const unsigned char* base, 
   }
   if ((MaskOfByte(base, '"') & trimmed) != 0) {
     // Strings and comments together: the plain classifier takes the line.
-    ClassifyLine(reinterpret_cast<const char*>(base + first), last - first + 1, inBlockComment,
-                 stats);
+    ClassifyLineOn(reinterpret_cast<const char*>(base + first), last - first + 1, inBlockComment,
+                   stats);
     return;
   }
   const bool startedInBlock = inBlockComment != 0;
@@ -506,6 +523,7 @@ bool SetScanLinesTarget(const std::string& name) {
   if (!name.empty() && chosen == 0) return false;
   hwy::SetSupportedTargetsForTest(chosen);
   hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+  ChooseClassifierTarget();
   return true;
 }
 

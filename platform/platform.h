@@ -71,7 +71,9 @@ struct WIN32_FIND_DATAA {
 };
 
 using HANDLE = void*;
-inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~std::uintptr_t{0});
+// The value Windows gives it, all bits set.
+inline const HANDLE INVALID_HANDLE_VALUE =
+    reinterpret_cast<HANDLE>(~std::uintptr_t{0});  // NOLINT(performance-no-int-to-ptr)
 
 // Starts listing `pattern`: "DIR/*.*" or "DIR/*" lists every entry of DIR,
 // "." and ".." included; any other pattern lists the one entry it names.
@@ -143,7 +145,7 @@ class CInputFile {
 // Reads the rest of the open `file` onto the end of `text`; on false,
 // file.error() tells why.
 inline bool ReadToEnd(CInputFile& file, std::string* text) {
-  constexpr std::size_t kPiece = 64 * 1024;
+  constexpr std::size_t kPiece = std::size_t{64} << 10;
   for (;;) {
     const std::size_t at = text->size();
     text->resize(at + kPiece);
@@ -268,6 +270,10 @@ void ReturnLargeBlocksWhenFreed();
 
 // Returns how many processors this process may run on (at least 1).
 unsigned AvailableProcessorCount();
+
+// Tells the processor that this thread waits in a loop for another one: it
+// spends less power and leaves the core's resources to its sibling thread.
+void CpuRelax();
 
 // ---- Sizes -----------------------------------------------------------------
 

@@ -266,11 +266,16 @@ void CTreeWalk::WalkSubdirectories(Level& level) {
   }
 }
 
-// Puts `path` joined with `name` into `buffer`. An entry whose path does not
-// fit is reported and passed over: it is never cut into another path.
+// Puts `path` joined with `name` into `buffer` (of MAX_PATH bytes). An entry
+// whose path does not fit is reported and passed over: it is never cut into
+// another path. The walk's own paths fit the buffer, but the root may not:
+// Windows reaches a directory of a longer path through "\\?\".
 bool CTreeWalk::JoinEntryPath(char* buffer, const char* path, const char* name) {
-  std::strcpy(buffer, path);
-  if (platform::PathAppendA(buffer, name)) return true;
+  const std::size_t length = std::strlen(path);
+  if (length < platform::MAX_PATH) {
+    std::memcpy(buffer, path, length + 1);
+    if (platform::PathAppendA(buffer, name)) return true;
+  }
   std::string joined = JoinWithSeparator(path, name);
   joined.resize(std::min(joined.size(), platform::MAX_PATH - 1));
   pipeline_.Then([this, joined] { reporter_.FileFailed(joined, "File name too long"); });

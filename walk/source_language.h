@@ -25,5 +25,7 @@ inline constexpr SourceExtension kSourceExtensions[] = {
 // are left out when OPT_NOHEADER is set), LANGUAGE_NONE otherwise.
 SourceLanguage FindSourceLanguage(const char* name);
 
-// Returns true when the file `name` is to be counted.
+// Returns true when the file `name` is to be counted. The walk asks
+// FindSourceLanguage instead, as it needs the language too; only the tests
+// call this one.
 inline bool IsSourceFile(const char* name) { return FindSourceLanguage(name) != LANGUAGE_NONE; }

@@ -1,5 +1,12 @@
-// The processors this process may run on: those of its affinity mask.
+// The processors this process may run on: those of its affinity mask; and
+// the pause of a waiting loop.
 #include <sched.h>
+
+#include <thread>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "platform/platform.h"
 
@@ -11,6 +18,14 @@ unsigned AvailableProcessorCount() {
   if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
   int count = CPU_COUNT(&set);
   return count > 0 ? static_cast<unsigned>(count) : 1;
+}
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
 }
 
 }  // namespace platform

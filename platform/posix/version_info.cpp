@@ -23,7 +23,7 @@ namespace {
 // not a version block.
 constexpr std::uint64_t kMaxBlockSize = 0x10000;
 // Bounds what a damaged header can make the reader allocate.
-constexpr std::uint64_t kMaxTableSize = 16 * 1024 * 1024;
+constexpr std::uint64_t kMaxTableSize = std::uint64_t{16} << 20;
 
 constexpr std::uint32_t kSectionNoBits = 8;       // SHT_NOBITS: no bytes in the file
 constexpr std::uint32_t kExtendedIndex = 0xFFFF;  // SHN_XINDEX

@@ -1,4 +1,5 @@
-// The processors this process may run on: those of its affinity mask.
+// The processors this process may run on: those of its affinity mask; and
+// the pause of a waiting loop.
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -11,5 +12,7 @@ unsigned AvailableProcessorCount() {
   for (; processMask; processMask &= processMask - 1) ++count;
   return count ? count : 1;
 }
+
+void CpuRelax() { YieldProcessor(); }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 
 #include "engine/line_stats.h"
 #include "reference_counter.h"
+#include "scan_targets.h"
 
 namespace {
 
@@ -143,6 +144,58 @@ TEST_P(ClassifyLineTable, ReferenceAgrees) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClassifyLineTable, testing::ValuesIn(kDocumentedCases));
 
+// One row per decoration byte: on its own it makes an empty line, after a
+// line comment an empty comment line. Dropping any of them from the
+// classifier's table makes its row fail.
+struct DecorationCase {
+  unsigned char byte;
+  const char* what;
+};
+
+const DecorationCase kDecorationCases[] = {
+    {0x20, "space"},        {'/', "slash"},        {'|', "vertical bar"}, {'!', "exclamation"},
+    {'\\', "backslash"},    {'*', "asterisk"},     {'.', "full stop"},    {'_', "underscore"},
+    {'-', "hyphen"},        {'~', "tilde"},        {'^', "caret"},        {'+', "plus"},
+    {':', "colon"},         {'=', "equals sign"},  {'@', "at sign"},      {'#', "number sign"},
+    {0xA7, "section sign"}, {'$', "dollar"},       {'%', "percent"},      {0xB0, "degree sign"},
+    {'<', "less-than"},     {'>', "greater-than"},
+};
+
+class DecorationByte : public testing::TestWithParam<DecorationCase> {};
+
+TEST_P(DecorationByte, CountsForNothing) {
+  const std::string alone(1, static_cast<char>(GetParam().byte));
+  int state = 0;
+  EXPECT_EQ(Classify(alone, state), Expected(alone, kEmpty));
+  const std::string commented = "//" + alone + alone;
+  EXPECT_EQ(Classify(commented, state), Expected(commented, kEmptyComment));
+  EXPECT_TRUE(ReferenceIsDecoration(GetParam().byte));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, DecorationByte, testing::ValuesIn(kDecorationCases),
+                         [](const testing::TestParamInfo<DecorationCase>& info) {
+                           std::string name = info.param.what;
+                           for (char& c : name)
+                             if (c == ' ' || c == '-') c = '_';
+                           return name;
+                         });
+
+// Every other byte, on its own, makes a code line: a byte added to the
+// classifier's table by mistake shows here.
+TEST(DecorationByte, NoOtherByteIs) {
+  for (int c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    bool listed = false;
+    for (const DecorationCase& d : kDecorationCases) listed = listed || d.byte == byte;
+    EXPECT_EQ(kIsDecoration[byte], listed) << c;
+    EXPECT_EQ(ReferenceIsDecoration(byte), listed) << c;
+    if (listed || byte == '"') continue;  // a lone quote opens a string: a code line too
+    const std::string alone(1, static_cast<char>(byte));
+    int state = 0;
+    EXPECT_EQ(Classify(alone, state).codeLines, 1) << c;
+  }
+}
+
 TEST(ClassifyLine, CarriesTheBlockCommentFromLineToLine) {
   int state = 0;
   CLineStats stats;
@@ -203,7 +256,7 @@ TEST(ClassifyLine, FindsMarkersFarIntoLongLines) {
 
 // Random lines over the bytes that matter, from both block states, must come
 // out exactly as the rule-by-rule version counts them.
-TEST(ClassifyLine, AgreesWithTheReferenceOnRandomLines) {
+void AgreeWithTheReferenceOnRandomLines() {
   struct Alphabet {
     std::string bytes;
     std::size_t maxLength;
@@ -237,6 +290,15 @@ TEST(ClassifyLine, AgreesWithTheReferenceOnRandomLines) {
     }
   }
   EXPECT_GT(cases, 0);
+}
+
+// The same on every instruction set the classifier's searches run on.
+TEST(ClassifyLine, AgreesWithTheReferenceOnRandomLines) {
+  for (const std::string& pass : AllScanPasses()) {
+    SCOPED_TRACE(pass);
+    CScanPass onPass(pass);
+    AgreeWithTheReferenceOnRandomLines();
+  }
 }
 
 }  // namespace

@@ -9,8 +9,15 @@
 #include "engine/classify_line.h"
 #include "engine/line_stats.h"
 
+// The 22 decoration bytes as the rules list them, written out here rather
+// than read from the classifier's table, so that a byte dropped from or added
+// to that table makes the two disagree.
+inline constexpr unsigned char kReferenceDecorationBytes[] = {
+    0x20, '/', '|', '!', '\\', '*',  '.', '_', '-',  '~', '^',
+    '+',  ':', '=', '@', '#',  0xA7, '$', '%', 0xB0, '<', '>'};
+
 inline bool ReferenceIsDecoration(unsigned char c) {
-  for (unsigned char d : kDecorationChars)
+  for (unsigned char d : kReferenceDecorationBytes)
     if (c == d) return true;
   return false;
 }

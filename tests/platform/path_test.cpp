@@ -65,26 +65,30 @@ TEST(PathAppendA, JoinsAndFoldsDots) {
 }
 
 TEST(PathAppendA, FailsWithoutChangeWhenTheResultDoesNotFit) {
-  // "/" + k names + "/b": k + 3 characters, and MAX_PATH counts the NUL.
-  std::string fits = "/" + std::string(MAX_PATH - 4, 'a');
-  std::vector<char> buffer(MAX_PATH, '\0');
-  std::strcpy(buffer.data(), fits.c_str());
-  ASSERT_TRUE(platform::PathAppendA(buffer.data(), "b"));
-  EXPECT_EQ(std::strlen(buffer.data()), MAX_PATH - 1);
-  EXPECT_EQ(std::string(buffer.data()), fits + "/b");
-
-  std::string tooLong = "/" + std::string(MAX_PATH - 3, 'a');
-  std::vector<char> before(MAX_PATH, 'z');
-  std::strcpy(before.data(), tooLong.c_str());
-  buffer = before;
-  EXPECT_FALSE(platform::PathAppendA(buffer.data(), "b"));
-  EXPECT_EQ(buffer, before);  // every byte, also past the NUL
-
-  // A long part that folds back to a short result fits.
-  std::strcpy(buffer.data(), "/a");
-  std::string detour = std::string(MAX_PATH + 10, 'x') + "/..";
-  EXPECT_TRUE(platform::PathAppendA(buffer.data(), detour.c_str()));
-  EXPECT_STREQ(buffer.data(), "/a");
+  // MAX_PATH counts the NUL: a result of MAX_PATH - 1 characters fits.
+  const std::string names(MAX_PATH - 4, 'a');
+  const std::string detour = std::string(MAX_PATH + 10, 'x') + "/..";
+  struct Case {
+    std::string buffer;
+    std::string more;
+    bool fits;
+    std::string expected;
+  } cases[] = {
+      {"/" + names, "b", true, "/" + names + "/b"},  // exactly MAX_PATH - 1
+      {"/" + names + "a", "b", false, ""},           // one more
+      {"/a", detour, true, "/a"},  // a long part that folds back to a short result
+  };
+  for (const Case& c : cases) {
+    // Every byte of the buffer is compared, also those past the NUL.
+    std::vector<char> before(MAX_PATH, 'z');
+    std::strcpy(before.data(), c.buffer.c_str());
+    std::vector<char> buffer = before;
+    EXPECT_EQ(platform::PathAppendA(buffer.data(), c.more.c_str()), c.fits) << c.buffer.size();
+    if (c.fits)
+      EXPECT_EQ(std::string(buffer.data()), c.expected) << c.buffer.size();
+    else
+      EXPECT_EQ(buffer, before) << c.buffer.size();
+  }
 }
 
 struct ExtensionCase {
@@ -116,12 +120,14 @@ TEST(PathFindExtensionA, PointsIntoTheLastComponent) {
 }
 
 TEST(PathIsRelativeA, OnlyALeadingSlashMakesAPathAbsolute) {
-  EXPECT_FALSE(platform::PathIsRelativeA("/"));
-  EXPECT_FALSE(platform::PathIsRelativeA("/home/me"));
-  EXPECT_TRUE(platform::PathIsRelativeA("src"));
-  EXPECT_TRUE(platform::PathIsRelativeA("./src"));
-  EXPECT_TRUE(platform::PathIsRelativeA(""));
-  EXPECT_TRUE(platform::PathIsRelativeA("\\src"));
+  const struct {
+    const char* path;
+    bool relative;
+  } cases[] = {
+      {"/", false},    {"/home/me", false}, {"src", true},
+      {"./src", true}, {"", true},          {"\\src", true},  // a backslash is a plain byte
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::PathIsRelativeA(c.path), c.relative) << c.path;
 }
 
 TEST(PathExistence, FollowsLinksAndTellsThemApart) {

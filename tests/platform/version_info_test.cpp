@@ -435,12 +435,17 @@ TEST_P(ElfReaderTest, FindsNothingInADamagedFile) {
   }
 }
 
+// A damaged byte of the ELF header or of a section header either leaves the
+// version block where it was or hides it: the reader never crashes, nor
+// takes other bytes of the file for the block.
 TEST_P(ElfReaderTest, SurvivesAnyDamagedHeaderByte) {
   const std::string block = BlockBytes(res::BuildVersionBlock(1, 3, 11, 2, 0));
   const ElfFile good = MakeElf(GetParam(), block);
   std::string path = dir_.Join("damaged");
   // The ELF header and every section header; ReadVersionBlock checks that
   // whatever is found lies inside the buffer.
+  int found = 0;
+  int hidden = 0;
   std::vector<std::size_t> offsets;
   for (std::size_t i = 0; i < (GetParam() ? 64u : 52u); ++i) offsets.push_back(i);
   for (std::size_t i = good.tableOffset; i < good.bytes.size(); ++i) offsets.push_back(i);
@@ -449,9 +454,19 @@ TEST_P(ElfReaderTest, SurvivesAnyDamagedHeaderByte) {
       std::string damaged = good.bytes;
       damaged[i] = static_cast<char>(v);
       WriteFile(path, damaged);
-      ReadVersionBlock(path);
+      const std::string read = ReadVersionBlock(path);
+      if (read.empty()) {
+        ++hidden;
+      } else {
+        // A larger section size takes the bytes after the block along.
+        EXPECT_EQ(read.substr(0, block.size()), block) << "byte " << i << " set to " << v;
+        ++found;
+      }
     }
   }
+  // Both happen: bytes the reader relies on, and bytes it does not read.
+  EXPECT_GT(found, 0);
+  EXPECT_GT(hidden, 0);
 }
 
 TEST(GetFileVersionInfoSizeA, ReadsARealExecutable) {

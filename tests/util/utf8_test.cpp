@@ -1,14 +1,9 @@
-// Tests for the names of documents: UTF-8 checks and repair, base64, and
-// CSV fields.
+// Tests for the UTF-8 check and its repair.
 #include "util/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "util/base64.h"
-#include "walk/report/csv_reporter.h"
-#include "walk/report/document_name.h"
 
 namespace {
 
@@ -46,42 +41,6 @@ TEST(Utf8Test, EachInvalidByteBecomesOneReplacement) {
     EXPECT_EQ(ReplaceInvalidUtf8(c.text), repaired.empty() ? c.text : repaired);
     EXPECT_TRUE(IsValidUtf8(ReplaceInvalidUtf8(c.text)));
   }
-}
-
-TEST(Utf8Test, Base64OfTheRfcVectors) {
-  const char* const cases[][2] = {
-      {"", ""},
-      {"f", "Zg=="},
-      {"fo", "Zm8="},
-      {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="},
-      {"fooba", "Zm9vYmE="},
-      {"foobar", "Zm9vYmFy"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(EncodeBase64(c[0]), c[1]) << c[0];
-  EXPECT_EQ(EncodeBase64("\xFF\xFE\x00\x80"s), "//4AgA==");
-}
-
-TEST(Utf8Test, DocumentNamesTellWhenTheyWereRepaired) {
-  const CDocumentName good = MakeDocumentName("dir/a.c");
-  EXPECT_EQ(good.text, "dir/a.c");
-  EXPECT_FALSE(good.replaced);
-#if !defined(_WIN32)  // there names are converted from the ANSI code page
-  const CDocumentName bad = MakeDocumentName("dir/\xE9.c");
-  EXPECT_EQ(bad.text, "dir/" + kReplacement + ".c");
-  EXPECT_TRUE(bad.replaced);
-#endif
-}
-
-TEST(CsvFieldTest, QuotesOnlyWhatNeedsIt) {
-  const char* const cases[][2] = {
-      {"plain/a.c", "plain/a.c"},         {"with blank.c", "with blank.c"},
-      {"comma,.c", "\"comma,.c\""},       {"quote\".c", "\"quote\"\".c\""},
-      {"new\nline.c", "\"new\nline.c\""}, {"cr\r.c", "\"cr\r.c\""},
-      {"tab\t.c", "\"tab\t.c\""},         {"esc\x1b.c", "\"esc\x1b.c\""},
-      {"caf\xC3\xA9.c", "caf\xC3\xA9.c"}, {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(QuoteCsvField(c[0]), c[1]) << c[0];
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // the timing, of a one-thread run.
 #include "walk/pipeline/count_pipeline.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
+#include <vector>
 
 #include "engine/count_file.h"
 #include "platform/platform.h"
@@ -27,16 +30,139 @@ constexpr std::uint64_t kPublishBatch = 64;
 // the walk more than that, so a short wait in the open pays.
 constexpr int kSpinsBeforeSleep = 4000;
 
-// Tells the processor that this thread is waiting in a loop.
-inline void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-  _mm_pause();
-#else
-  std::this_thread::yield();
-#endif
-}
+// A counter that threads sleep on until it changes. (std::atomic::wait is
+// not used for this: some C++ libraries lose its wake-ups.)
+class CWakeSignal {
+ public:
+  std::uint32_t Load() const { return value_.load(); }
+  // Sleeps until the counter is no longer `seen`.
+  void WaitWhile(std::uint32_t seen) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return value_.load() != seen; });
+  }
+  // Changes the counter and wakes every sleeper.
+  void Raise() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      value_.fetch_add(1);
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::atomic<std::uint32_t> value_{0};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+};
 
 }  // namespace
+
+// The machinery behind the six operations: the ring of steps, the workers,
+// and the signals they wait on.
+class CCountPipeline::CImpl {
+ public:
+  CImpl(unsigned threads, std::function<void(CFileJob&)> consume, CSource& source);
+  ~CImpl();
+
+  void Count(std::string path, std::string name, const CEntryKey& key, SourceLanguage language);
+  void Then(std::function<void()> action);
+  void Publish();
+  void Drain();
+  // Makes `source` the one that files queued from now on are read from.
+  void ReadFrom(CSource& source) { source_ = &source; }
+
+ private:
+  struct Step {
+    CFileJob job;
+    std::function<void()> action;  // set for a step that is no file
+    std::atomic<bool> done{false};
+    // The number of the file step the slot holds: a worker that claimed an
+    // output step finds another number here (or kNoFile) and passes over it,
+    // since such a step may be consumed and its slot reused before the
+    // worker looks.
+    std::atomic<std::uint64_t> fileNumber{kNoFile};
+  };
+  static constexpr std::uint64_t kNoFile = ~std::uint64_t{0};
+  // Keeps the fields on either side of it on different cache lines. A field
+  // that one thread writes often slows every other thread's reads of the
+  // fields on its line: the walk's count of steps beside the mark the idle
+  // workers watch cost a run on 15 cores a twentieth of its time. (A gap,
+  // not alignas, for the reason given below.)
+  struct CacheLineGap {
+    char bytes[64];
+  };
+  // A worker, as those that wake it see it: whether it sleeps, and its own
+  // signal. (Not aligned to a cache line: the aligned operator new of some
+  // C++ libraries for Windows frees what it did not allocate. Its signal
+  // keeps two apart anyway.)
+  struct Sleeper {
+    std::atomic<bool> asleep{false};
+    CWakeSignal wakeUp;
+  };
+
+  Step& NextFreeStep();
+  void Queued();
+  void Work(Sleeper& self);
+  bool TakeStep();
+  void CountStep(std::uint64_t number);
+  void CountJob(CFileJob& job);
+  bool ReadFile(CFileJob& job);
+  bool WaitForAFileToClose(std::uint64_t leftBefore);
+  void ConsumeReadySteps();
+  void WaitForConsumed(std::uint64_t target);
+  void Fail();
+  void RethrowFailure();
+
+  std::function<void(CFileJob&)> consume_;
+  CSource* source_;  // of the files queued next
+  std::size_t ringSize_;
+  bool threaded_;
+  std::unique_ptr<Step[]> ring_;
+  std::atomic<bool> stopping_{false};
+  [[maybe_unused]] CacheLineGap gap0_;
+  // The walk's own.
+  std::uint64_t queued_ = 0;        // steps written by the walk
+  std::uint64_t fileStepsEnd_ = 0;  // the steps up to the last file among them
+  [[maybe_unused]] CacheLineGap gap1_;
+  std::atomic<std::uint64_t> published_{0};  // steps the workers may take
+  [[maybe_unused]] CacheLineGap gap2_;
+  // The next step a thread takes. It falls behind `consumed_` where a
+  // consumer passes output steps that no thread has taken yet; those are
+  // taken later, and passed over (see Step::fileNumber).
+  std::atomic<std::uint64_t> claimed_{0};
+  [[maybe_unused]] CacheLineGap gap3_;
+  std::atomic<std::uint64_t> consumed_{0};  // steps consumed, in order
+  std::atomic<bool> consuming_{false};      // one thread consumes at a time
+  [[maybe_unused]] CacheLineGap gap4_;
+  // Wake-ups cost system calls, so a sleeping worker is woken only when
+  // steps are published that no worker waiting in the open will take, and
+  // the walk sends one at most: each thread that takes a file wakes the
+  // next when more steps are published, so the walk's own thread, which the whole
+  // run waits for, does not pay for them all.
+  void WakeOneIfNoneWaits();
+  std::unique_ptr<Sleeper[]> sleepers_;
+  std::atomic<unsigned> inTheOpen_{0};  // workers waiting awake for a step
+  [[maybe_unused]] CacheLineGap gap5_;
+  // The walk waits for `consumedSignal_` to change: it changes when steps are
+  // consumed while the walk waits, and when a step fails.
+  std::atomic<unsigned> waitingForRoom_{0};
+  CWakeSignal consumedSignal_;
+  [[maybe_unused]] CacheLineGap gap6_;
+  // Files being counted, and how many times a thread has stopped counting
+  // one: a file that cannot be opened for want of descriptors while others
+  // are open waits for one of them to close and is tried again.
+  std::atomic<unsigned> filesOpen_{0};
+  std::atomic<std::uint64_t> filesLeft_{0};
+  std::atomic<unsigned> waitingForDescriptor_{0};
+  CWakeSignal descriptorFreed_;
+  [[maybe_unused]] CacheLineGap gap7_;
+  // The first error raised while counting or consuming; it ends the
+  // pipeline and is raised again on the walk's thread.
+  std::atomic<bool> failing_{false};
+  std::atomic<bool> failed_{false};
+  std::exception_ptr failure_;
+  std::vector<std::thread> workers_;
+};
 
 unsigned CountingThreadCount() {
   const unsigned processors = platform::AvailableProcessorCount();
@@ -49,8 +175,8 @@ unsigned CountingThreadCount() {
   return handles - kKept < processors ? static_cast<unsigned>(handles - kKept) : processors;
 }
 
-CCountPipeline::CCountPipeline(unsigned threads, std::function<void(CFileJob&)> consume,
-                               CSource& source)
+CCountPipeline::CImpl::CImpl(unsigned threads, std::function<void(CFileJob&)> consume,
+                             CSource& source)
     : consume_(std::move(consume)),
       source_(&source),
       ringSize_(threads > 1 ? kStepsPerThread * threads : 1),
@@ -70,7 +196,7 @@ CCountPipeline::CCountPipeline(unsigned threads, std::function<void(CFileJob&)> 
   if (workers_.empty()) threaded_ = false;
 }
 
-CCountPipeline::~CCountPipeline() {
+CCountPipeline::CImpl::~CImpl() {
   // Leaving because of an error, nothing more is consumed.
   if (std::uncaught_exceptions() == 0 && !failed_.load()) Drain();
   stopping_.store(true);
@@ -81,7 +207,7 @@ CCountPipeline::~CCountPipeline() {
 // Returns the ring slot for the next step, waiting until it is free. Once the
 // ring is full, the walk waits until half of it is free again, so it is
 // woken once per many files rather than once per file.
-CCountPipeline::Step& CCountPipeline::NextFreeStep() {
+CCountPipeline::CImpl::Step& CCountPipeline::CImpl::NextFreeStep() {
   RethrowFailure();
   if (queued_ - consumed_.load(std::memory_order_acquire) >= ringSize_) {
     Publish();
@@ -90,8 +216,8 @@ CCountPipeline::Step& CCountPipeline::NextFreeStep() {
   return ring_[queued_ % ringSize_];
 }
 
-void CCountPipeline::Count(std::string path, std::string name, const CEntryKey& key,
-                           SourceLanguage language) {
+void CCountPipeline::CImpl::Count(std::string path, std::string name, const CEntryKey& key,
+                                  SourceLanguage language) {
   Step& step = NextFreeStep();
   step.job.path = std::move(path);
   step.job.name = std::move(name);
@@ -108,14 +234,14 @@ void CCountPipeline::Count(std::string path, std::string name, const CEntryKey& 
   Queued();
 }
 
-void CCountPipeline::Then(std::function<void()> action) {
+void CCountPipeline::CImpl::Then(std::function<void()> action) {
   Step& step = NextFreeStep();
   step.action = std::move(action);
   step.done.store(true, std::memory_order_release);
   Queued();
 }
 
-void CCountPipeline::Queued() {
+void CCountPipeline::CImpl::Queued() {
   ++queued_;
   if (!threaded_) {
     published_.store(queued_, std::memory_order_release);
@@ -125,7 +251,7 @@ void CCountPipeline::Queued() {
   }
 }
 
-void CCountPipeline::Publish() {
+void CCountPipeline::CImpl::Publish() {
   const std::uint64_t before = published_.load(std::memory_order_relaxed);
   if (before == queued_) return;
   published_.store(queued_, std::memory_order_seq_cst);
@@ -141,7 +267,7 @@ void CCountPipeline::Publish() {
 // open, or says it sleeps, before it looks for a step a last time, and the
 // steps are published before this looks: so either the worker sees them, or
 // this sees it waiting.
-void CCountPipeline::WakeOneIfNoneWaits() {
+void CCountPipeline::CImpl::WakeOneIfNoneWaits() {
   if (inTheOpen_.load(std::memory_order_seq_cst) != 0) return;
   for (std::size_t i = 0; i < workers_.size(); ++i) {
     Sleeper& sleeper = sleepers_[i];
@@ -154,13 +280,13 @@ void CCountPipeline::WakeOneIfNoneWaits() {
   }
 }
 
-void CCountPipeline::Drain() {
+void CCountPipeline::CImpl::Drain() {
   RethrowFailure();
   Publish();
   WaitForConsumed(queued_);
 }
 
-void CCountPipeline::WaitForConsumed(std::uint64_t target) {
+void CCountPipeline::CImpl::WaitForConsumed(std::uint64_t target) {
   for (;;) {
     RethrowFailure();
     const std::uint32_t signal = consumedSignal_.Load();
@@ -179,7 +305,7 @@ void CCountPipeline::WaitForConsumed(std::uint64_t target) {
 
 // Records the error being handled, when it is the first, and stops the
 // pipeline: no step is consumed after it.
-void CCountPipeline::Fail() {
+void CCountPipeline::CImpl::Fail() {
   if (!failing_.exchange(true)) {
     failure_ = std::current_exception();
     failed_.store(true);
@@ -187,7 +313,7 @@ void CCountPipeline::Fail() {
   consumedSignal_.Raise();
 }
 
-void CCountPipeline::RethrowFailure() {
+void CCountPipeline::CImpl::RethrowFailure() {
   if (failed_.load()) std::rethrow_exception(failure_);
 }
 
@@ -198,7 +324,7 @@ void CCountPipeline::RethrowFailure() {
 // the next, or else one asleep is woken, so each thread that takes a file
 // passes the wake-up on. (The output steps that a consumer has passed
 // already are taken one after the other too, and wake nobody.)
-bool CCountPipeline::TakeStep() {
+bool CCountPipeline::CImpl::TakeStep() {
   std::uint64_t next = claimed_.load();
   do {
     if (next >= published_.load(std::memory_order_acquire) || failed_.load()) return false;
@@ -211,7 +337,7 @@ bool CCountPipeline::TakeStep() {
 }
 
 // Counts step `number` when it is a file step; this thread has claimed it.
-void CCountPipeline::CountStep(std::uint64_t number) {
+void CCountPipeline::CImpl::CountStep(std::uint64_t number) {
   Step& step = ring_[number % ringSize_];
   if (step.fileNumber.load(std::memory_order_acquire) != number) return;  // an output step
   CountJob(step.job);
@@ -219,7 +345,7 @@ void CCountPipeline::CountStep(std::uint64_t number) {
   ConsumeReadySteps();
 }
 
-void CCountPipeline::CountJob(CFileJob& job) {
+void CCountPipeline::CImpl::CountJob(CFileJob& job) {
   // On one thread no other file is ever open to wait for.
   if (!threaded_) {
     job.counted = ReadFile(job);
@@ -227,11 +353,21 @@ void CCountPipeline::CountJob(CFileJob& job) {
   }
   for (;;) {
     const std::uint64_t leftBefore = filesLeft_.load();
-    filesOpen_.fetch_add(1);
-    job.counted = ReadFile(job);
-    filesOpen_.fetch_sub(1);
-    filesLeft_.fetch_add(1);
-    if (waitingForDescriptor_.load() > 0) descriptorFreed_.Raise();
+    {
+      // A file is let go however its counting ends, an error raised
+      // included: a thread waiting for a descriptor would otherwise wait
+      // for it for ever.
+      filesOpen_.fetch_add(1);
+      struct CLetGo {
+        CImpl& pipeline;
+        ~CLetGo() {
+          pipeline.filesOpen_.fetch_sub(1);
+          pipeline.filesLeft_.fetch_add(1);
+          if (pipeline.waitingForDescriptor_.load() > 0) pipeline.descriptorFreed_.Raise();
+        }
+      } letGo{*this};
+      job.counted = ReadFile(job);
+    }
     if (job.counted || !platform::IsOutOfFileHandles(job.error.code)) return;
     if (!WaitForAFileToClose(leftBefore)) return;
     job.stats = CLineStats();
@@ -241,7 +377,7 @@ void CCountPipeline::CountJob(CFileJob& job) {
 
 // Counts `job` from the source once. Returns true when it was read to its
 // end; otherwise the job tells why.
-bool CCountPipeline::ReadFile(CFileJob& job) {
+bool CCountPipeline::CImpl::ReadFile(CFileJob& job) {
   std::unique_ptr<CByteStream> stream =
       job.source->OpenFile(job.path, job.key, &job.error, &job.absent);
   if (!stream) return false;
@@ -254,7 +390,7 @@ bool CCountPipeline::ReadFile(CFileJob& job) {
 // (this thread's own failed try aside) and returns true, so the file is tried
 // again; returns false at once when no other file is open, as the failure
 // then stands, as it would for a run on one thread.
-bool CCountPipeline::WaitForAFileToClose(std::uint64_t leftBefore) {
+bool CCountPipeline::CImpl::WaitForAFileToClose(std::uint64_t leftBefore) {
   waitingForDescriptor_.fetch_add(1);
   bool retry = false;
   for (;;) {
@@ -270,7 +406,7 @@ bool CCountPipeline::WaitForAFileToClose(std::uint64_t leftBefore) {
   return retry;
 }
 
-void CCountPipeline::Work(Sleeper& self) {
+void CCountPipeline::CImpl::Work(Sleeper& self) {
   for (;;) {
     try {
       if (TakeStep()) continue;
@@ -287,7 +423,7 @@ void CCountPipeline::Work(Sleeper& self) {
       found =
           claimed_.load(std::memory_order_relaxed) < published_.load(std::memory_order_acquire) ||
           stopping_.load() || failed_.load();
-      CpuRelax();
+      platform::CpuRelax();
     }
     inTheOpen_.fetch_sub(1, std::memory_order_seq_cst);
     if (found) continue;
@@ -305,7 +441,7 @@ void CCountPipeline::Work(Sleeper& self) {
 // soon as every file before it is done. A step finished while another
 // thread consumes is seen by that thread's loop, or by the check after it
 // lets go.
-void CCountPipeline::ConsumeReadySteps() {
+void CCountPipeline::CImpl::ConsumeReadySteps() {
   for (;;) {
     if (failed_.load() || consuming_.exchange(true)) return;
     // The turn may have been let go by a thread that failed after the first
@@ -348,3 +484,22 @@ void CCountPipeline::ConsumeReadySteps() {
     if (!ring_[next % ringSize_].done.load()) return;
   }
 }
+
+CCountPipeline::CCountPipeline(unsigned threads, std::function<void(CFileJob&)> consume,
+                               CSource& source)
+    : impl_(std::make_unique<CImpl>(threads, std::move(consume), source)) {}
+
+CCountPipeline::~CCountPipeline() = default;
+
+void CCountPipeline::Count(std::string path, std::string name, const CEntryKey& key,
+                           SourceLanguage language) {
+  impl_->Count(std::move(path), std::move(name), key, language);
+}
+
+void CCountPipeline::ReadFrom(CSource& source) { impl_->ReadFrom(source); }
+
+void CCountPipeline::Then(std::function<void()> action) { impl_->Then(std::move(action)); }
+
+void CCountPipeline::Publish() { impl_->Publish(); }
+
+void CCountPipeline::Drain() { impl_->Drain(); }

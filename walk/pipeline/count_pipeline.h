@@ -1,18 +1,26 @@
 // Counts files on worker threads while every output keeps the order, and
 // the timing, of a one-thread run.
+//
+// The words of the pipeline:
+//   step         one entry of its queue, in walk order: a file to count
+//                (Count) or an action to run once everything before it is
+//                done (Then), such as a directory's heading or its totals.
+//   publish      hand the steps queued so far over to the workers; until
+//                then only the walk's own thread sees them. The walk
+//                publishes in batches, and before each listing.
+//   consume      pass a finished step on, in queue order: a file to the
+//                consumer (the walk, which reports it), an action run.
+//                Whichever thread finishes the step at the front consumes
+//                every step that is ready behind it.
+//   in the open  how a worker without work waits at first: awake, looking
+//                for a step, before it goes to sleep. Publishing wakes no
+//                sleeper while a worker waits in the open.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
-#include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "engine/byte_stream.h"
 #include "engine/languages.h"
@@ -30,31 +38,6 @@ struct CFileJob {
   CReadError error;  // why counting failed
   bool counted = false;
   bool absent = false;  // not counted, and passed over without a word
-};
-
-// A counter that threads sleep on until it changes. (std::atomic::wait is
-// not used for this: some C++ libraries lose its wake-ups.)
-class CWakeSignal {
- public:
-  std::uint32_t Load() const { return value_.load(); }
-  // Sleeps until the counter is no longer `seen`.
-  void WaitWhile(std::uint32_t seen) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return value_.load() != seen; });
-  }
-  // Changes the counter and wakes every sleeper.
-  void Raise() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      value_.fetch_add(1);
-    }
-    changed_.notify_all();
-  }
-
- private:
-  std::atomic<std::uint32_t> value_{0};
-  std::mutex mutex_;
-  std::condition_variable changed_;
 };
 
 // The number of threads to count with: one per processor the process may
@@ -82,7 +65,7 @@ class CCountPipeline {
   CCountPipeline& operator=(const CCountPipeline&) = delete;
 
   // Makes `source` the one that files queued from now on are read from.
-  void ReadFrom(CSource& source) { source_ = &source; }
+  void ReadFrom(CSource& source);
   // Queues the counting of a file.
   void Count(std::string path, std::string name, const CEntryKey& key = {},
              SourceLanguage language = LANGUAGE_NONE);
@@ -94,94 +77,6 @@ class CCountPipeline {
   void Drain();
 
  private:
-  struct Step {
-    CFileJob job;
-    std::function<void()> action;  // set for a step that is no file
-    std::atomic<bool> done{false};
-    // The number of the file step the slot holds: a worker that claimed an
-    // output step finds another number here (or kNoFile) and passes over it,
-    // since such a step may be consumed and its slot reused before the
-    // worker looks.
-    std::atomic<std::uint64_t> fileNumber{kNoFile};
-  };
-  static constexpr std::uint64_t kNoFile = ~std::uint64_t{0};
-  // Keeps the fields on either side of it on different cache lines. A field
-  // that one thread writes often slows every other thread's reads of the
-  // fields on its line: the walk's count of steps beside the mark the idle
-  // workers watch cost a run on 15 cores a twentieth of its time. (A gap,
-  // not alignas, for the reason given below.)
-  struct CacheLineGap {
-    char bytes[64];
-  };
-  // A worker, as those that wake it see it: whether it sleeps, and its own
-  // signal. (Not aligned to a cache line: the aligned operator new of some
-  // C++ libraries for Windows frees what it did not allocate. Its signal
-  // keeps two apart anyway.)
-  struct Sleeper {
-    std::atomic<bool> asleep{false};
-    CWakeSignal wakeUp;
-  };
-
-  Step& NextFreeStep();
-  void Queued();
-  void Work(Sleeper& self);
-  bool TakeStep();
-  void CountStep(std::uint64_t number);
-  void CountJob(CFileJob& job);
-  bool ReadFile(CFileJob& job);
-  bool WaitForAFileToClose(std::uint64_t leftBefore);
-  void ConsumeReadySteps();
-  void WaitForConsumed(std::uint64_t target);
-  void Fail();
-  void RethrowFailure();
-
-  std::function<void(CFileJob&)> consume_;
-  CSource* source_;  // of the files queued next
-  std::size_t ringSize_;
-  bool threaded_;
-  std::unique_ptr<Step[]> ring_;
-  std::atomic<bool> stopping_{false};
-  [[maybe_unused]] CacheLineGap gap0_;
-  // The walk's own.
-  std::uint64_t queued_ = 0;        // steps written by the walk
-  std::uint64_t fileStepsEnd_ = 0;  // the steps up to the last file among them
-  [[maybe_unused]] CacheLineGap gap1_;
-  std::atomic<std::uint64_t> published_{0};  // steps the workers may take
-  [[maybe_unused]] CacheLineGap gap2_;
-  // The next step a thread takes. It falls behind `consumed_` where a
-  // consumer passes output steps that no thread has taken yet; those are
-  // taken later, and passed over (see Step::fileNumber).
-  std::atomic<std::uint64_t> claimed_{0};
-  [[maybe_unused]] CacheLineGap gap3_;
-  std::atomic<std::uint64_t> consumed_{0};  // steps consumed, in order
-  std::atomic<bool> consuming_{false};      // one thread consumes at a time
-  [[maybe_unused]] CacheLineGap gap4_;
-  // Wake-ups cost system calls, so a sleeping worker is woken only when
-  // steps are published that no worker waiting in the open will take, and
-  // the walk sends one at most: each thread that takes a file wakes the
-  // next when more steps are published, so the walk's own thread, which the whole
-  // run waits for, does not pay for them all.
-  void WakeOneIfNoneWaits();
-  std::unique_ptr<Sleeper[]> sleepers_;
-  std::atomic<unsigned> inTheOpen_{0};  // workers waiting awake for a step
-  [[maybe_unused]] CacheLineGap gap5_;
-  // The walk waits for `consumedSignal_` to change: it changes when steps are
-  // consumed while the walk waits, and when a step fails.
-  std::atomic<unsigned> waitingForRoom_{0};
-  CWakeSignal consumedSignal_;
-  [[maybe_unused]] CacheLineGap gap6_;
-  // Files being counted, and how many times a thread has stopped counting
-  // one: a file that cannot be opened for want of descriptors while others
-  // are open waits for one of them to close and is tried again.
-  std::atomic<unsigned> filesOpen_{0};
-  std::atomic<std::uint64_t> filesLeft_{0};
-  std::atomic<unsigned> waitingForDescriptor_{0};
-  CWakeSignal descriptorFreed_;
-  [[maybe_unused]] CacheLineGap gap7_;
-  // The first error raised while counting or consuming; it ends the
-  // pipeline and is raised again on the walk's thread.
-  std::atomic<bool> failing_{false};
-  std::atomic<bool> failed_{false};
-  std::exception_ptr failure_;
-  std::vector<std::thread> workers_;
+  class CImpl;
+  std::unique_ptr<CImpl> impl_;
 };

@@ -44,6 +44,6 @@ class COutputBuffer {
   }
 
  private:
-  static constexpr std::size_t kPieceSize = 64 * 1024;
+  static constexpr std::size_t kPieceSize = std::size_t{64} << 10;
   std::string buffer_;
 };

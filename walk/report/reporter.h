@@ -19,6 +19,16 @@ struct CRunTotals {
 // directory (or the one file) with a heading below it: the directory
 // started, its files counted or failed, the directory finished; then the
 // run finished.
+//
+// Threading: the events of the files and directories come from whichever
+// thread finishes the file that everything waits for (a counting thread or
+// the walk's own), so a reporter must not rely on the thread it is called
+// on (no thread-local state, no thread affinity of its output). They never
+// overlap: each call returns before the next begins, and the pipeline's
+// hand-over between threads orders a call's writes before the next call's
+// reads, so a reporter needs no lock of its own. RunStarted and RunFinished
+// are called on the walk's thread. A reporter that throws ends the run: the
+// error reaches ProcessPath's caller and no event follows.
 class CReporter {
  public:
   virtual ~CReporter() = default;

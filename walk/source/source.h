@@ -13,8 +13,17 @@
 #include "engine/byte_stream.h"
 #include "platform/platform.h"
 
-// What a source needs, beyond the path, to find an entry again (a git object
-// id, a range of the git index). The walk only carries it.
+// What a source needs, beyond the path, to find an entry again. The walk
+// only carries it, from the listing that found an entry to the calls that
+// list, identify or open it; what the words hold is the source's own:
+//   the file system  nothing (all zero): the path finds the entry;
+//   the git index    a directory: its entries are those of the sorted index
+//                    from words[0] up to words[1], whose paths share its
+//                    first words[2] bytes; a file: nothing (it is read from
+//                    the working tree by its path);
+//   a git tree       the object id of the tree or blob (a SHA-1 id of 20
+//                    bytes fits whole); all zero for a submodule, which is
+//                    walked as an empty directory.
 struct CEntryKey {
   std::uint64_t words[3] = {};
 };

@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "test_util.h"
+#include "walk/memory_source.h"
 
 namespace {
 
@@ -143,6 +148,81 @@ TEST(CountPipelineTest, AnErrorWhileConsumingReachesTheWalk) {
         << threads;
     EXPECT_EQ(consumed, 3) << threads;
   }
+}
+
+// Runs `run`; one that has not ended after 20 seconds hangs, and ends the
+// test program with a failure, as nothing else can stop it.
+template <class Run>
+void WithinTime(Run run) {
+  auto result = std::async(std::launch::async, run);
+  if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    std::fprintf(stderr, "the pipeline did not end within 20 seconds\n");
+    std::_Exit(1);
+  }
+  result.get();
+}
+
+// An error raised while a file is counted, by its source or its stream, on
+// a worker or on the walk's own thread, ends the pipeline and reaches the
+// caller; no file after it is shown.
+TEST(CountPipelineTest, AnErrorWhileCountingReachesTheWalk) {
+  for (auto fault : {CMemorySource::OpenFault::kThrow, CMemorySource::OpenFault::kThrowOnRead}) {
+    for (unsigned threads : {1u, 2u, 8u}) {
+      CMemorySource source;
+      for (int i = 0; i < 2000; ++i) source.File("f" + std::to_string(i) + ".c", "a;\n");
+      source.Fault("f700.c", fault);
+      int consumed = 0;
+      WithinTime([&] {
+        EXPECT_THROW(
+            {
+              CCountPipeline pipeline(
+                  threads, [&consumed](CFileJob&) { ++consumed; }, source);
+              for (int i = 0; i < 2000; ++i) {
+                pipeline.Count("f" + std::to_string(i) + ".c", "f.c");
+                if (i % 100 == 0) pipeline.Then([] {});
+              }
+              pipeline.Drain();
+            },
+            std::runtime_error)
+            << threads;
+      });
+      // On one thread every file before it is shown; on more, the files
+      // still being counted when it is raised are not.
+      if (threads == 1)
+        EXPECT_EQ(consumed, 700);
+      else
+        EXPECT_LE(consumed, 700) << threads;
+    }
+  }
+}
+
+// A file that could not be opened for want of descriptors waits for another
+// file being counted to close: when counting that one throws instead, the
+// waiting thread must still be let go, or the run never ends.
+TEST(CountPipelineTest, AnErrorWhileAnotherFileWaitsForADescriptorEndsTheRun) {
+  CMemorySource source;
+  source.File("a.c", "a;\n").File("b.c", "b;\n");
+  source.Fault("a.c", CMemorySource::OpenFault::kThrow)
+      .Fault("b.c", CMemorySource::OpenFault::kError, EMFILE);
+  std::atomic<bool> bOpened{false};
+  source.onOpen = [&bOpened](const std::string& path) {
+    if (path == "b.c") {
+      bOpened = true;
+      return;
+    }
+    // a.c fails once b.c, on the other thread, has begun to wait.
+    const auto start = std::chrono::steady_clock::now();
+    while (!bOpened && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+      std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  };
+  WithinTime([&] {
+    CCountPipeline pipeline(
+        2, [](CFileJob&) {}, source);
+    pipeline.Count("a.c", "a.c");
+    pipeline.Count("b.c", "b.c");
+    EXPECT_THROW(pipeline.Drain(), std::runtime_error);
+  });
 }
 
 }  // namespace

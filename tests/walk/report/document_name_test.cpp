@@ -1,4 +1,5 @@
-// Tests of the paths that documents show: the path as typed in place of the
+// Tests of the names and paths that documents show: valid UTF-8 as it is,
+// anything else repaired and marked, and the path as typed in place of the
 // path as processed.
 #include "walk/report/document_name.h"
 
@@ -9,6 +10,19 @@
 #include "test_util.h"
 
 namespace {
+
+const std::string kReplacement = "\xEF\xBF\xBD";
+
+TEST(DocumentNameTest, TellsWhenItWasRepaired) {
+  const CDocumentName good = MakeDocumentName("dir/a.c");
+  EXPECT_EQ(good.text, "dir/a.c");
+  EXPECT_FALSE(good.replaced);
+#if !defined(_WIN32)  // there names are converted from the ANSI code page
+  const CDocumentName bad = MakeDocumentName("dir/\xE9.c");
+  EXPECT_EQ(bad.text, "dir/" + kReplacement + ".c");
+  EXPECT_TRUE(bad.replaced);
+#endif
+}
 
 TEST(DocumentPath, BeginsWithThePathAsTyped) {
   struct Case {

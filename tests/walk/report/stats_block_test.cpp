@@ -11,43 +11,66 @@
 
 namespace {
 
-TEST(ReportTest, ExampleBlockToTheByte) {
-  CLineStats stats;
-  stats.bytes = 1536;
-  stats.lines = 42;
-  stats.codeLines = 27;
-  stats.directiveLines = 3;
-  stats.emptyLines = 6;
-  stats.commentLines = 8;
-  stats.emptyCommentLines = 1;
-  stats.characters = 968;
-  EXPECT_EQ(FormatStats("main.c", stats),
-            "main.c (1.50 KB, actual: 968 bytes)\n"
-            "-----------------------------------------------\n"
-            "  Number of lines of code:        24\n"
-            "  Number of directive lines:       3\n"
-            "  Number of empty lines:           6\n"
-            "  Number of comment lines:         8\n"
-            "  Number of empty comment lines:   1\n"
-            "  -------------------------------------------\n"
-            "  Total number of lines:          42\n"
-            "-----------------------------------------------\n"
-            "\n");
-}
-
-TEST(ReportTest, ZeroRecordAndPercentSignsInTheName) {
-  EXPECT_EQ(FormatStats("100%done%s.c", CLineStats{}),
-            "100%done%s.c (0 bytes, actual: 0 bytes)\n"
-            "-----------------------------------------------\n"
-            "  Number of lines of code:        0\n"
-            "  Number of directive lines:      0\n"
-            "  Number of empty lines:          0\n"
-            "  Number of comment lines:        0\n"
-            "  Number of empty comment lines:  0\n"
-            "  -------------------------------------------\n"
-            "  Total number of lines:          0\n"
-            "-----------------------------------------------\n"
-            "\n");
+// Whole blocks, to the byte.
+TEST(ReportTest, GoldenBlocks) {
+  CLineStats example;
+  example.bytes = 1536;
+  example.lines = 42;
+  example.codeLines = 27;
+  example.directiveLines = 3;
+  example.emptyLines = 6;
+  example.commentLines = 8;
+  example.emptyCommentLines = 1;
+  example.characters = 968;
+  CLineStats large;
+  large.bytes = 5LL << 30;
+  large.characters = 1024000;
+  const struct {
+    const char* name;
+    CLineStats stats;
+    const char* block;
+  } cases[] = {
+      // Lines of code are shown without the directives.
+      {"main.c", example,
+       "main.c (1.50 KB, actual: 968 bytes)\n"
+       "-----------------------------------------------\n"
+       "  Number of lines of code:        24\n"
+       "  Number of directive lines:       3\n"
+       "  Number of empty lines:           6\n"
+       "  Number of comment lines:         8\n"
+       "  Number of empty comment lines:   1\n"
+       "  -------------------------------------------\n"
+       "  Total number of lines:          42\n"
+       "-----------------------------------------------\n"
+       "\n"},
+      // An empty record; per-cent signs of a name are printed as they are.
+      {"100%done%s.c", CLineStats{},
+       "100%done%s.c (0 bytes, actual: 0 bytes)\n"
+       "-----------------------------------------------\n"
+       "  Number of lines of code:        0\n"
+       "  Number of directive lines:      0\n"
+       "  Number of empty lines:          0\n"
+       "  Number of comment lines:        0\n"
+       "  Number of empty comment lines:  0\n"
+       "  -------------------------------------------\n"
+       "  Total number of lines:          0\n"
+       "-----------------------------------------------\n"
+       "\n"},
+      // Sizes beyond four gigabytes.
+      {"Global Summary", large,
+       "Global Summary (5.00 GB, actual: 0.97 MB)\n"
+       "-----------------------------------------------\n"
+       "  Number of lines of code:        0\n"
+       "  Number of directive lines:      0\n"
+       "  Number of empty lines:          0\n"
+       "  Number of comment lines:        0\n"
+       "  Number of empty comment lines:  0\n"
+       "  -------------------------------------------\n"
+       "  Total number of lines:          0\n"
+       "-----------------------------------------------\n"
+       "\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatStats(c.name, c.stats), c.block) << c.name;
 }
 
 TEST(ReportTest, WidthComesFromTheTotal) {
@@ -76,14 +99,6 @@ TEST(ReportTest, EveryNumberEndsInTheSameColumn) {
   for (const std::string& l : counts) EXPECT_EQ(l.size(), 33u + 4u) << l;
   EXPECT_EQ(counts[0].substr(33), "   6");  // code lines without directives
   EXPECT_EQ(counts[1].substr(33), "   4");
-}
-
-TEST(ReportTest, SizesBeyondFourGigabytes) {
-  CLineStats stats;
-  stats.bytes = 5LL << 30;
-  stats.characters = 1024000;
-  std::string block = FormatStats("Global Summary", stats);
-  EXPECT_EQ(block.substr(0, block.find('\n')), "Global Summary (5.00 GB, actual: 0.97 MB)");
 }
 
 // A column widens to its widest number; languages without files get no row.

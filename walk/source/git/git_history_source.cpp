@@ -12,8 +12,8 @@
 #include "walk/source/git/git_listing.h"
 #include "walk/source/git/git_oid_hash.h"
 #include "walk/source/git/git_repository.h"
-#include "walk/source/git/git_source_openers.h"
 #include "walk/source/git/git_tree_prefetcher.h"
+#include "walk/source/git/git_tree_source.h"
 #include "walk/source/git/open_git_source.h"
 
 namespace {

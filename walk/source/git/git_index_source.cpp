@@ -1,5 +1,7 @@
 // /git: the files that the index of a repository tracks, listed from the
 // index and read from the working tree.
+#include "walk/source/git/git_index_source.h"
+
 #include <git2.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "walk/source/git/git_index_file.h"
 #include "walk/source/git/git_listing.h"
 #include "walk/source/git/git_repository.h"
-#include "walk/source/git/git_source_openers.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // /git:REVISION: a tree of a repository, listed and read straight from its
 // object database; nothing is checked out.
+#include "walk/source/git/git_tree_source.h"
+
 #include <git2.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include "walk/source/git/blob_budget.h"
 #include "walk/source/git/git_listing.h"
 #include "walk/source/git/git_repository.h"
-#include "walk/source/git/git_source_openers.h"
 
 namespace {
 

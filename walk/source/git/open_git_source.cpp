@@ -2,7 +2,8 @@
 // /git:A..B two trees of it.
 #include "walk/source/git/open_git_source.h"
 
-#include "walk/source/git/git_source_openers.h"
+#include "walk/source/git/git_index_source.h"
+#include "walk/source/git/git_tree_source.h"
 
 bool OpenGitSource(const std::string& path, const std::string& revision,
                    std::unique_ptr<CSource>* source, std::string* error, CGitRevision* found) {

@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "walk/source/git/git_listing.h"
 #include "walk/source/git/git_repository.h"
-#include "walk/source/git/git_source_openers.h"
+#include "walk/source/git/git_tree_source.h"
 
 namespace {
 

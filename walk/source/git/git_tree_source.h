@@ -1,4 +1,5 @@
-// The git sources, for OpenGitSource and OpenGitChange to choose from.
+// /git:REVISION and /git:A..B: the tree of a revision, and the two trees of
+// a change, read from the object database.
 #pragma once
 
 #include <memory>
@@ -7,10 +8,6 @@
 #include "walk/source/change_source.h"
 #include "walk/source/git/open_git_source.h"
 #include "walk/source/source.h"
-
-// Returns the source of the files that the index of the repository holding
-// `path` tracks, or null with a usage error in `*error`.
-std::unique_ptr<CSource> OpenGitIndexSource(const std::string& path, std::string* error);
 
 // Returns the source of the tree that `revision` names in the repository
 // holding `path`, with what it names in `*found`, or null with a usage error

@@ -1,14 +1,15 @@
 // The line classifier. It walks a line once as a small state machine and, in
 // each state, skips in bulk the bytes that can no longer change the line's
 // class or the block-comment state it leaves behind.
-#include "engine/classify_line.h"
-
-#include <array>
-#include <cstring>
-
-#include "engine/byte_search.h"
-
-namespace {
+//
+// This text is compiled once for each instruction set the searches run on:
+// a file includes it inside a namespace of its own that provides
+// FindEitherByte and SkipWhiteSpace (engine/byte_search-inl.h, or the plain
+// ones of engine/byte_search_plain.h), once for each such namespace, so it
+// has no include guard. It defines ClassifyLineOn and
+// ClassifyUntrimmedLineOn there, which ClassifyLine and
+// ClassifyUntrimmedLine run on the chosen instruction set. The headers it
+// needs (<cstring>, engine/classify_line.h) come before the namespace.
 
 using Byte = unsigned char;
 
@@ -173,9 +174,8 @@ struct CLineScan {
   }
 };
 
-}  // namespace
-
-void ClassifyLine(const char* line, std::size_t length, int& inBlockComment, CLineStats& stats) {
+inline void ClassifyLineOn(const char* line, std::size_t length, int& inBlockComment,
+                           CLineStats& stats) {
   const Byte* begin = reinterpret_cast<const Byte*>(line);
   const bool startedInBlock = inBlockComment != 0;
   CLineScan scan{begin, begin, begin + length, startedInBlock};
@@ -206,4 +206,14 @@ void ClassifyLine(const char* line, std::size_t length, int& inBlockComment, CLi
   TallyLine({scan.code, scan.comment, scan.lineComment, scan.block}, startedInBlock,
             length != 0 && line[0] == '#', static_cast<std::int64_t>(length), inBlockComment,
             stats);
+}
+
+// Trims [begin, end) of white space at both ends and classifies what is left;
+// the bytes up to `readable` (null: none beyond `end`) may be read to trim
+// faster.
+inline void ClassifyUntrimmedLineOn(const char* begin, const char* end, const char* readable,
+                                    int& inBlockComment, CLineStats& stats) {
+  while (end != begin && IsWhiteSpaceByte(static_cast<unsigned char>(end[-1]))) --end;
+  begin = SkipWhiteSpace(begin, end, readable);
+  ClassifyLineOn(begin, static_cast<std::size_t>(end - begin), inBlockComment, stats);
 }
