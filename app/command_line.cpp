@@ -97,7 +97,8 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (optionsEnded) {
+    // A word that is no option (or any word after "--") is a path.
+    if (optionsEnded || (arg[0] != '/' && arg[0] != '-')) {
       given.push_back(arg);
     } else if (std::strcmp(arg, "--") == 0) {
       optionsEnded = true;
@@ -123,8 +124,6 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
         given.push_back(arg);
       else
         dropped_.push_back(arg);
-    } else {
-      given.push_back(arg);
     }
   }
   if (given.empty()) given.emplace_back();

@@ -17,7 +17,7 @@ class CTextCounter {
   // A line that continues past a piece is held until it ends, up to this
   // many bytes; a longer one is classified as it streams, so memory does not
   // grow with a line.
-  static constexpr std::size_t kLongLine = 256 * 1024;
+  static constexpr std::size_t kLongLine = std::size_t{256} * 1024;
 
   // `scanLines` is the pass that takes the lines lying whole in a piece; the
   // tests and fuzzers hold the fast pass against the plain one with it, and

@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/console.h"
@@ -259,7 +260,7 @@ void CChangeWalk::CountAndReport() {
 
 void CChangeWalk::Stop(std::exception_ptr failure) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!failure_) failure_ = failure;
+  if (!failure_) failure_ = std::move(failure);
   nextFile_.store(fileSteps_.size());
   counted_.notify_all();
 }

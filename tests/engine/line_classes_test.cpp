@@ -58,13 +58,10 @@ TEST(LineClassesTest, TheSumOfTheClassesIsWhatTheReaderCounts) {
       "\n",
       "a",
       "a\n\n",
-      "x /* a\n\0 */ b\ny\n"s,  // a NUL ends its line's text: the comment stays open
-      "a\nb\x1A"
-      "c\nd\n",  // a 0x1A ends the input inside a line
-      "a\n\x1A"
-      "b\n",  // and at a line's start, after the last line
-      "\x1A"
-      "a\n",                       // and before any line
+      "x /* a\n\0 */ b\ny\n"s,     // a NUL ends its line's text: the comment stays open
+      "a\nb\032c\nd\n",            // a 0x1A ends the input inside a line
+      "a\n\032b\n",                // and at a line's start, after the last line
+      "\032a\n",                   // and before any line
       "a\0\x1A\nb\n"s,             // after a NUL on the same line
       "/* \"q */ // r\n\"*/ x\n",  // a quote in a comment still starts a string
       "a\r\r\nb\rc\n\r",           // lone CRs are bytes of the line
