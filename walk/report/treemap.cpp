@@ -129,8 +129,9 @@ void AppendTreemapSvg(std::string& out, const CDirectoryTree& tree, const CTreem
   auto classes = [&](const CDirectoryNode& node) {
     const SourceLanguage language = node.DominantLanguage();
     const std::int64_t comments = node.total.commentLines + node.total.emptyCommentLines;
-    const double share =
-        node.total.lines == 0 ? 0 : static_cast<double>(comments) / static_cast<double>(node.total.lines);
+    const double share = node.total.lines == 0 ? 0
+                                               : static_cast<double>(comments) /
+                                                     static_cast<double>(node.total.lines);
     return (language == LANGUAGE_NONE ? std::string("lx") : "l" + std::to_string(language)) + " c" +
            std::to_string(CommentBand(share));
   };
