@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/languages.h"
+
 class CExcludeList;
 class CSource;
 
@@ -84,6 +86,11 @@ class CConsole {
   // is read, ValidatePath included.
   void UsageError(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+  // Returns the languages the run counts, in the order reports list them.
+  const CLanguageList& RunLanguages() const {
+    return languageList ? *languageList : CLanguageList::Default();
+  }
+
   // Writes the four banner lines.
   void PrintBanner();
   // Writes the banner and the syntax text.
@@ -103,6 +110,9 @@ class CConsole {
   // What the walk reads with /git, opened with the command line; null: the
   // file system.
   std::shared_ptr<CSource> source;
+  // The languages the run counts, when /type chose them; null: the default
+  // list.
+  std::shared_ptr<const CLanguageList> languageList;
   // Set by "--version": the run prints the version alone and ends with 0.
   bool versionRequested = false;
 

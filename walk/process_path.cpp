@@ -46,6 +46,7 @@ class CTreeWalk {
     reporter_.RunStarted(path);
     CSourceEntry root;
     std::string rootName;
+    totals_.languages.resize(g_console.RunLanguages().size());
     if (source_.FindRoot(path, [&](const CSourceEntry& entry) {
           root = entry;
           rootName = entry.name;

@@ -3,6 +3,7 @@
 
 #include <rapidjson/writer.h>
 
+#include "app/console.h"
 #include "util/base64.h"
 #include "util/utf8.h"
 #include "walk/report/document_name.h"
@@ -72,7 +73,7 @@ void CJsonReporter::FileCounted(const std::string& path, const std::string& name
   d.writer.StartObject();
   d.Member("name", shownName.text);
   d.Path(path, shownName.replaced);
-  d.Member("language", kLanguageNames[language]);
+  d.Member("language", g_console.RunLanguages().Name(language));
   d.Stats(stats);
   d.writer.EndObject();
 }
@@ -108,9 +109,10 @@ void CJsonReporter::RunFinished(const CRunTotals& totals) {
   d.writer.EndArray();
   d.Key("languages");
   d.writer.StartObject();
-  for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+  const CLanguageList& names = g_console.RunLanguages();
+  for (std::size_t language = 0; language < totals.languages.size(); ++language) {
     if (totals.languages[language].files == 0) continue;
-    d.Key(kLanguageNames[language]);
+    d.Key(names.Name(static_cast<SourceLanguage>(language)));
     d.CountedStats(totals.languages[language]);
   }
   d.writer.EndObject();

@@ -3,15 +3,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/languages.h"
 #include "engine/line_stats.h"
 
-// The totals of a whole run: everything, and each language; `files` holds
-// the number of files counted in each.
+// The totals of a whole run: everything, and each language of the run's
+// list (g_console.RunLanguages()), by SourceLanguage; `files` holds the
+// number of files counted in each.
 struct CRunTotals {
   CLineStats summary;
-  CLineStats languages[LANGUAGE_COUNT];
+  std::vector<CLineStats> languages;
 };
 
 // Receives the events of one run, one at a time and in walk order: a run
