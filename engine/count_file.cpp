@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::size_t kChunkSize = 128 * 1024;
+constexpr std::size_t kChunkSize = kReadBufferSize;
 constexpr std::size_t kPageSize = 4096;
 
 }  // namespace
@@ -71,7 +71,7 @@ bool CTextCounter::Feed(const char* data, std::size_t size) {
   }
 
   while (p != end) {
-    p = scanLines_(p, end, inBlockComment_, stats_);
+    p = ScanFrom(p, end);
     if (p == end) break;
     // The pass leaves a line that a NUL cuts or a 0x1A ends, and the
     // unfinished last one, which is the only line ever copied.
@@ -87,7 +87,7 @@ bool CTextCounter::Feed(const char* data, std::size_t size) {
       }
       break;
     }
-    ClassifyUntrimmedLine(p, line.text, end, inBlockComment_, stats_);
+    ClassifyPiece(p, line.text, end);
     p = line.lineEnd + 1;
   }
   return !ended_;
@@ -97,9 +97,20 @@ void CTextCounter::Finish() {
   if (havePending_) EmitPending();
 }
 
+const char* CTextCounter::ScanFrom(const char* p, const char* end) {
+  return lexer_ ? lexLines_(*lexer_, p, end, lexState_, stats_)
+                : scanLines_(p, end, inBlockComment_, stats_);
+}
+
+void CTextCounter::ClassifyPiece(const char* begin, const char* end, const char* readable) {
+  if (lexer_)
+    LexUntrimmedLine(*lexer_, begin, end, readable, lexState_, stats_);
+  else
+    ClassifyUntrimmedLine(begin, end, readable, inBlockComment_, stats_);
+}
+
 void CTextCounter::EmitPending() {
-  ClassifyUntrimmedLine(pending_.data(), pending_.data() + pending_.size(), nullptr,
-                        inBlockComment_, stats_);
+  ClassifyPiece(pending_.data(), pending_.data() + pending_.size(), nullptr);
   pending_.clear();
   havePending_ = false;
   pendingCut_ = false;
@@ -114,20 +125,23 @@ bool CountFile(const char* path, CLineStats& stats, int* error) {
   return true;
 }
 
+char* ThreadReadBuffer() {
+  // It starts at a page boundary: the kernel copies a read into a
+  // misaligned buffer at half the speed on some processors, which doubled
+  // the system time of a run on AMD Zen 3. (It is aligned by hand: the
+  // aligned operator new of some C++ libraries for Windows frees what it did
+  // not allocate.)
+  thread_local const std::unique_ptr<char[]> storage(new char[kChunkSize + kPageSize]);
+  return reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(storage.get()) + kPageSize - 1) &
+                                 ~std::uintptr_t{kPageSize - 1});
+}
+
 bool CountStream(CByteStream& stream, CLineStats& stats) {
   std::int64_t size = 0;
   const bool sizeKnown = stream.Size(&size);
   if (sizeKnown) stats.bytes = size;
 
-  // Each thread keeps one read buffer for all the files it counts. It starts
-  // at a page boundary: the kernel copies a read into a misaligned buffer at
-  // half the speed on some processors, which doubled the system time of a
-  // run on AMD Zen 3. (It is aligned by hand: the aligned operator new of
-  // some C++ libraries for Windows frees what it did not allocate.)
-  thread_local const std::unique_ptr<char[]> storage(new char[kChunkSize + kPageSize]);
-  char* const buffer =
-      reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(storage.get()) + kPageSize - 1) &
-                              ~std::uintptr_t{kPageSize - 1});
+  char* const buffer = ThreadReadBuffer();
   std::int64_t total = 0;
 
   CTextCounter counter(stats);

@@ -41,10 +41,14 @@ const char* SkipLeadingWhiteSpace(const char* begin, const char* end, const char
 
 }  // namespace
 
-void ClassifyUntrimmedLine(const char* begin, const char* end, const char* readable,
-                           int& inBlockComment, CLineStats& stats) {
+void TrimWhiteSpace(const char*& begin, const char*& end, const char* readable) {
   while (end != begin && IsWhiteSpace(static_cast<unsigned char>(end[-1]))) --end;
   begin = SkipLeadingWhiteSpace(begin, end, readable);
+}
+
+void ClassifyUntrimmedLine(const char* begin, const char* end, const char* readable,
+                           int& inBlockComment, CLineStats& stats) {
+  TrimWhiteSpace(begin, end, readable);
   ClassifyLine(begin, static_cast<std::size_t>(end - begin), inBlockComment, stats);
 }
 

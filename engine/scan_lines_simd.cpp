@@ -8,6 +8,11 @@
 // arithmetic, as such a line's class follows from its bytes alone. A line
 // with markers goes from marker to marker, and one that mixes strings and
 // comments, the rare case, goes to the plain classifier.
+//
+// Under /type the same pass counts every language by its lexer: the bytes
+// that stop it are those that may start something in the language's code,
+// or end something that spans lines once inside it, and every line that
+// holds one goes to the lexer.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +26,7 @@
 #include <hwy/highway.h>
 
 #include "engine/classify_line.h"
+#include "engine/language/lex_lines.h"
 
 #ifndef QUORREL_SCAN_LINES_TABLES
 #define QUORREL_SCAN_LINES_TABLES
@@ -39,6 +45,10 @@ struct CWindow {
   std::uint64_t closes;    // star-slash, at the star
   bool hasNulOrEndOfText;  // a NUL, which cuts its line, or a 0x1A, which ends the text
 };
+
+// How the plain lines of a run are counted: as code (with the directives
+// among them, or none), or as comment.
+enum class PlainClass { kCodeAndDirectives, kCode, kComment };
 
 // Bits [from, to) set, for 0 <= from <= to <= 63.
 inline std::uint64_t Range(unsigned from, unsigned to) {
@@ -67,6 +77,13 @@ struct CDecorationTables {
   std::array<std::uint8_t, 16> high{};
 };
 
+// Under /type every white-space byte is one too.
+constexpr CNibbleSet kLexDecorationTables = [] {
+  CNibbleSet set;
+  if (!MakeNibbleSet(kIsLexDecoration, &set)) throw "more than eight high halves";
+  return set;
+}();
+
 constexpr CDecorationTables kDecorationTables = [] {
   CDecorationTables tables;
   unsigned next = 0;
@@ -83,12 +100,18 @@ constexpr CDecorationTables kDecorationTables = [] {
   return tables;
 }();
 
-// Whether the `length` bytes at `text` hold a counted byte. The first byte
-// decides on most lines.
-inline bool AnyCounted(const unsigned char* text, unsigned length) {
-  for (unsigned i = 0; i < length; ++i)
-    if (!kIsDecoration[text[i]]) return true;
+// Whether the `length` bytes at `text` hold a byte that `decoration` does
+// not hold. The first byte decides on most lines.
+inline bool AnyCountedUnder(const std::array<bool, 256>& decoration, const unsigned char* text,
+                            std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i)
+    if (!decoration[text[i]]) return true;
   return false;
+}
+
+// Whether the `length` bytes at `text` hold a counted byte.
+inline bool AnyCounted(const unsigned char* text, unsigned length) {
+  return AnyCountedUnder(kIsDecoration, text, length);
 }
 
 // Runs the rules over the trimmed line [first, last] of a line without
@@ -161,7 +184,7 @@ inline std::uint64_t RunsBelow(std::uint64_t stops, std::uint64_t bits) {
 // outside a block comment and a comment line inside one, without one an
 // empty or empty comment line; so they are counted together, from the
 // masks, with no work for each line.
-inline void CountPlainLines(const CWindow& w, unsigned first, unsigned last, bool inside,
+inline void CountPlainLines(const CWindow& w, unsigned first, unsigned last, PlainClass kind,
                             CLineStats& stats) {
   const std::uint64_t lines = ((std::uint64_t{2} << last) - 1) & From(first);
   const std::uint64_t ends = w.lineFeeds & lines;
@@ -179,7 +202,7 @@ inline void CountPlainLines(const CWindow& w, unsigned first, unsigned last, boo
   const auto all = static_cast<std::int64_t>(__builtin_popcountll(ends));
   const auto withCounted = static_cast<std::int64_t>(__builtin_popcountll(firstCounted & counted));
   stats.characters += __builtin_popcountll(lines & ~(ends | trimmed));
-  if (inside) {
+  if (kind == PlainClass::kComment) {
     stats.commentLines += withCounted;
     stats.emptyCommentLines += all - withCounted;
     return;
@@ -188,7 +211,7 @@ inline void CountPlainLines(const CWindow& w, unsigned first, unsigned last, boo
   stats.emptyLines += all - withCounted;
   // A directive is a line whose text starts with '#' and holds a counted
   // byte, which can only follow the '#'. Most runs of lines have no '#'.
-  if ((w.hashes & lines) == 0) return;
+  if (kind != PlainClass::kCodeAndDirectives || (w.hashes & lines) == 0) return;
   const std::uint64_t hashFirst = AboveRuns(white, starts) & w.hashes;
   stats.directiveLines += __builtin_popcountll(AboveRuns(uncounted, hashFirst) & counted);
 }
@@ -353,30 +376,184 @@ inline std::int64_t LinesOfClasses(const CLineStats& counts) {
   return counts.codeLines + counts.commentLines + counts.emptyCommentLines + counts.emptyLines;
 }
 
+// The specification's classifier, as the pass runs it: inside a block
+// comment only star-slash changes anything; outside it, only a slash can.
+struct CClassifierRules {
+  using State = int;
+
+  CWindow Find(const unsigned char* at) const { return FindBytes(at); }
+  std::uint64_t Breaks(const CWindow& w, int block) const { return block ? w.closes : w.slashes; }
+  PlainClass ClassOf(int block) const {
+    return block ? PlainClass::kComment : PlainClass::kCodeAndDirectives;
+  }
+  void CountMarked(const CWindow& w, const unsigned char* base, unsigned start, unsigned end,
+                   int& block, CLineStats& counts) const {
+    CountMarkedLine(w, base, start, end, block, counts);
+  }
+  void AddToLong(CLongLine& line, const CWindow& w, const unsigned char* base, unsigned from,
+                 unsigned to, int block) const {
+    AddToLongLine(line, w, base, from, to, block);
+  }
+  void ClassifyLong(const CLongLine& line, int& block, CLineStats& counts) const {
+    ClassifyLongLine(line, block, counts);
+  }
+  const char* PlainFrom(const char* begin, const char* from, const char* end, int& block,
+                        CLineStats& stats) const {
+    return ScanLinesPlainFrom(begin, from, end, block, stats);
+  }
+};
+
+// The masks of the 64 bytes at `at` for a language of /type: `slashes`
+// holds the bytes that may start something in its code, `closes` those that
+// may end or nest what spans lines, and `counted` leaves every white-space
+// byte out.
+HWY_INLINE CWindow FindLexBytes(const unsigned char* at, const CLexer& lexer) {
+  CWindow w{};
+  const hn::CappedTag<std::uint8_t, 64> d;
+  const std::size_t lanes = hn::Lanes(d);
+#if HWY_TARGET != HWY_SCALAR
+  const auto decorationLow = hn::LoadDup128(d, kLexDecorationTables.low.data());
+  const auto decorationHigh = hn::LoadDup128(d, kLexDecorationTables.high.data());
+  const auto codeLow = hn::LoadDup128(d, lexer.codeNibbles().low.data());
+  const auto codeHigh = hn::LoadDup128(d, lexer.codeNibbles().high.data());
+  const auto openLow = hn::LoadDup128(d, lexer.openNibbles().low.data());
+  const auto openHigh = hn::LoadDup128(d, lexer.openNibbles().high.data());
+#endif
+  const bool hashes = lexer.plainDirectives();
+  auto lowest = hn::Set(d, 0xFF);
+  for (std::size_t i = 0; i < 64; i += lanes) {
+    const auto v = hn::LoadU(d, at + i);
+    const auto lineFeed = hn::Eq(v, hn::Set(d, '\n'));
+    const auto fromTab = hn::Sub(v, hn::Set(d, 0x09));
+    const auto controlWhite = hn::Eq(hn::Min(fromTab, hn::Set(d, 0x0D - 0x09)), fromTab);
+    const auto white = hn::Or(hn::Eq(v, hn::Set(d, ' ')), hn::AndNot(lineFeed, controlWhite));
+    lowest = hn::Min(lowest, hn::Min(v, hn::Xor(v, hn::Set(d, kEndOfText))));
+#if HWY_TARGET == HWY_SCALAR
+    const auto counted = hn::Eq(hn::Set(d, kIsLexDecoration[at[i]] ? 1 : 0), hn::Zero(d));
+    const auto code = hn::Ne(hn::Set(d, lexer.codeSpecial()[at[i]] ? 1 : 0), hn::Zero(d));
+    const auto open = hn::Ne(hn::Set(d, lexer.openSpecial()[at[i]] ? 1 : 0), hn::Zero(d));
+#else
+    const auto lowHalf = hn::And(v, hn::Set(d, 0x0F));
+    const auto highHalf = hn::ShiftRight<4>(v);
+    auto inSet = [&](const auto& low, const auto& high) {
+      return hn::And(hn::TableLookupBytes(low, lowHalf), hn::TableLookupBytes(high, highHalf));
+    };
+    const auto counted = hn::Eq(inSet(decorationLow, decorationHigh), hn::Zero(d));
+    const auto code = hn::Ne(inSet(codeLow, codeHigh), hn::Zero(d));
+    const auto open = hn::Ne(inSet(openLow, openHigh), hn::Zero(d));
+#endif
+    const unsigned shift = static_cast<unsigned>(i);
+    w.lineFeeds |= MaskBits(d, lineFeed) << shift;
+    w.white |= MaskBits(d, white) << shift;
+    w.counted |= MaskBits(d, counted) << shift;
+    if (hashes) w.hashes |= MaskBits(d, hn::Eq(v, hn::Set(d, '#'))) << shift;
+    w.slashes |= MaskBits(d, code) << shift;
+    w.closes |= MaskBits(d, open) << shift;
+  }
+  w.hasNulOrEndOfText = !hn::AllFalse(d, hn::Eq(lowest, hn::Zero(d)));
+  return w;
+}
+
+// A language of /type, by its lexer: a line without its special bytes is
+// classified by its bytes alone, as code, as text of a string (code, never
+// a directive) or as comment; every other line goes to the lexer.
+struct CLexerRules {
+  using State = CLexState;
+
+  const CLexer& lexer;
+
+  CWindow Find(const unsigned char* at) const { return FindLexBytes(at, lexer); }
+  std::uint64_t Breaks(const CWindow& w, const CLexState& state) const {
+    if (state.mode == CLexState::kCode) return w.slashes;
+    return lexer.LinesAllSpecial(state) ? ~std::uint64_t{0} : w.closes;
+  }
+  PlainClass ClassOf(const CLexState& state) const {
+    switch (state.mode) {
+      case CLexState::kCode:
+        return PlainClass::kCodeAndDirectives;
+      case CLexState::kString:
+        return PlainClass::kCode;
+      default:
+        return PlainClass::kComment;
+    }
+  }
+  void CountMarked(const CWindow& w, const unsigned char* base, unsigned start, unsigned end,
+                   CLexState& state, CLineStats& counts) const {
+    // A line of a heredoc may be empty.
+    const std::uint64_t text = ~w.white & Range(start, end);
+    if (text == 0) {
+      lexer.ClassifyLine(reinterpret_cast<const char*>(base + start), 0, state, counts);
+      return;
+    }
+    const unsigned first = LowestBit(text);
+    lexer.ClassifyLine(reinterpret_cast<const char*>(base + first), HighestBit(text) - first + 1,
+                       state, counts);
+  }
+  void AddToLong(CLongLine& line, const CWindow& w, const unsigned char* base, unsigned from,
+                 unsigned to, const CLexState& state) const {
+    const std::uint64_t bits = to == 64 ? From(from) : Range(from, to);
+    if (const std::uint64_t text = ~w.white & bits) {
+      if (line.first == nullptr) line.first = base + LowestBit(text);
+      line.last = base + HighestBit(text);
+    }
+    line.marked = line.marked || (Breaks(w, state) & bits) != 0;
+  }
+  void ClassifyLong(const CLongLine& line, CLexState& state, CLineStats& counts) const {
+    if (line.first == nullptr) {
+      lexer.ClassifyLine(nullptr, 0, state, counts);
+      return;
+    }
+    const auto length = static_cast<std::size_t>(line.last - line.first + 1);
+    const char* text = reinterpret_cast<const char*>(line.first);
+    if (line.marked) {
+      lexer.ClassifyLine(text, length, state, counts);
+      return;
+    }
+    // No special byte: the line's bytes decide, in the state it is in.
+    const PlainClass kind = ClassOf(state);
+    const bool counted = AnyCountedUnder(kIsLexDecoration, line.first, length);
+    counts.lines += 1;
+    counts.characters += static_cast<std::int64_t>(length);
+    if (kind == PlainClass::kComment) {
+      (counted ? counts.commentLines : counts.emptyCommentLines) += 1;
+    } else if (counted) {
+      counts.codeLines += 1;
+      if (kind == PlainClass::kCodeAndDirectives && lexer.plainDirectives() && *text == '#')
+        counts.directiveLines += 1;
+    } else {
+      counts.emptyLines += 1;
+    }
+  }
+  const char* PlainFrom(const char* begin, const char* from, const char* end, CLexState& state,
+                        CLineStats& stats) const {
+    return LexLinesPlainFrom(lexer, begin, from, end, state, stats);
+  }
+};
+
 // Counts the lines of the window `w` at `base` from bit `first`, where a line
 // starts, and returns where the first line it leaves starts: the line of a
-// comment marker that does not end in the window, or one no line feed ends.
-// Inside a block comment only star-slash changes anything; outside it, only
-// a slash can.
-HWY_INLINE unsigned CountWindowLines(const CWindow& w, const unsigned char* base, unsigned first,
-                                     int& block, CLineStats& counts) {
+// special byte that does not end in the window, or one no line feed ends.
+template <class Rules>
+HWY_INLINE unsigned CountWindowLines(const Rules& rules, const CWindow& w,
+                                     const unsigned char* base, unsigned first,
+                                     typename Rules::State& block, CLineStats& counts) {
   unsigned next = first;
   while (next < 64) {
-    const std::uint64_t breaks = (block ? w.closes : w.slashes) & From(next);
+    const std::uint64_t breaks = rules.Breaks(w, block) & From(next);
     const std::uint64_t plainEnds =
         w.lineFeeds & (breaks == 0 ? From(next) : Range(next, LowestBit(breaks)));
     if (plainEnds != 0) {
       const unsigned last = HighestBit(plainEnds);
-      CountPlainLines(w, next, last, block != 0, counts);
+      CountPlainLines(w, next, last, rules.ClassOf(block), counts);
       next = last + 1;
     }
     if (breaks == 0) break;
-    // The line of the first marker, when it ends in this window; the next
-    // window starts with it when it does not.
+    // The line of the first special byte, when it ends in this window; the
+    // next window starts with it when it does not.
     const std::uint64_t after = w.lineFeeds & From(LowestBit(breaks));
     if (after == 0) break;
     const unsigned lf = LowestBit(after);
-    CountMarkedLine(w, base, next, lf, block, counts);
+    rules.CountMarked(w, base, next, lf, block, counts);
     next = lf + 1;
   }
   return next;
@@ -388,36 +565,39 @@ HWY_INLINE unsigned CountWindowLines(const CWindow& w, const unsigned char* base
 // Returns where the unfinished last line starts, or null, having counted
 // nothing, when a NUL or a 0x1A stands among the bytes. (Not inlined: as a
 // second copy of the window's work in the pass, it slows the windows' loop.)
-HWY_NOINLINE const unsigned char* CountLastLines(const unsigned char* base,
-                                                 const unsigned char* stop, int& inBlockComment,
+template <class Rules>
+HWY_NOINLINE const unsigned char* CountLastLines(const Rules& rules, const unsigned char* base,
+                                                 const unsigned char* stop,
+                                                 typename Rules::State& inBlockComment,
                                                  CLineStats& stats) {
   const auto left = static_cast<std::size_t>(stop - base);
   unsigned char tail[64];
   std::memcpy(tail, base, left);
   std::memset(tail + left, 'x', sizeof tail - left);
-  const CWindow w = FindBytes(tail);
+  const CWindow w = rules.Find(tail);
   if (w.hasNulOrEndOfText) return nullptr;
   if (w.lineFeeds == 0) return base;
   CLineStats counts;
-  const unsigned next = CountWindowLines(w, tail, 0, inBlockComment, counts);
+  const unsigned next = CountWindowLines(rules, w, tail, 0, inBlockComment, counts);
   counts.lines = LinesOfClasses(counts);
   AddStats(stats, counts);
   return base + next;
 }
 
-const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
-                        CLineStats& stats) {
+template <class Rules>
+HWY_INLINE const char* ScanLinesWith(const Rules& rules, const char* begin, const char* end,
+                                     typename Rules::State& inBlockComment, CLineStats& stats) {
   const unsigned char* base = reinterpret_cast<const unsigned char*>(begin);
   const unsigned char* const stop = reinterpret_cast<const unsigned char*>(end);
   // The counts and the state stay in local variables, which the compiler
   // keeps in registers, and reach the caller's at the end.
   CLineStats counts;
-  int block = inBlockComment;
+  typename Rules::State block = inBlockComment;
   // Each window starts where a line does, so the lines it holds whole need
-  // nothing carried from the window before: those before the first comment
-  // marker are counted together, a line with a marker on its own, and the
-  // next window starts after them. A line longer than a window is taken
-  // window by window, and the lines after it in the window that ends it are
+  // nothing carried from the window before: those before the first special
+  // byte are counted together, a line with one on its own, and the next
+  // window starts after them. A line longer than a window is taken window
+  // by window, and the lines after it in the window that ends it are
   // counted from there. The plain pass takes over at a window with a NUL or
   // a 0x1A, which text files do not have, and stops at the line that holds
   // it.
@@ -425,19 +605,19 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
   // Where the plain pass starts to look for line ends, when not at `base`.
   const unsigned char* searched = nullptr;
   while (stop - base >= 64) {
-    const CWindow w = FindBytes(base);
+    const CWindow w = rules.Find(base);
     if (w.hasNulOrEndOfText) break;
     if (w.lineFeeds == 0) {
       CLongLine longLine;
-      AddToLongLine(longLine, w, base, 0, 64, block);
+      rules.AddToLong(longLine, w, base, 0, 64, block);
       const unsigned char* at = base + 64;
       unsigned limit = 64;
       CWindow next{};
       while (stop - at >= 64) {
-        next = FindBytes(at);
+        next = rules.Find(at);
         if (next.hasNulOrEndOfText) break;
         limit = next.lineFeeds != 0 ? LowestBit(next.lineFeeds) : 64;
-        AddToLongLine(longLine, next, at, 0, limit, block);
+        rules.AddToLong(longLine, next, at, 0, limit, block);
         if (limit != 64) break;
         at += 64;
       }
@@ -447,12 +627,12 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
         searched = at;
         break;
       }
-      ClassifyLongLine(longLine, block, counts);
+      rules.ClassifyLong(longLine, block, counts);
       // The lines after it in the window that ends it are counted from there.
-      base = at + CountWindowLines(next, at, limit + 1, block, counts);
+      base = at + CountWindowLines(rules, next, at, limit + 1, block, counts);
       continue;
     }
-    base += CountWindowLines(w, base, 0, block, counts);
+    base += CountWindowLines(rules, w, base, 0, block, counts);
   }
   counts.lines = LinesOfClasses(counts);
   AddStats(stats, counts);
@@ -462,16 +642,28 @@ const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
   // line they leave holds no line feed, NUL or 0x1A: the plain pass need not
   // search it.
   if (stop - base < 64 && base != stop) {
-    if (const unsigned char* left = CountLastLines(base, stop, inBlockComment, stats)) {
+    if (const unsigned char* left = CountLastLines(rules, base, stop, inBlockComment, stats)) {
       base = left;
       searched = stop;
     }
   }
   // The plain pass takes the line the windows left, or leaves it as well,
   // and everything from a window with a NUL or a 0x1A on.
-  return ScanLinesPlainFrom(reinterpret_cast<const char*>(base),
-                            reinterpret_cast<const char*>(searched ? searched : base), end,
-                            inBlockComment, stats);
+  return rules.PlainFrom(reinterpret_cast<const char*>(base),
+                         reinterpret_cast<const char*>(searched ? searched : base), end,
+                         inBlockComment, stats);
+}
+
+const char* ScanLinesOn(const char* begin, const char* end, int& inBlockComment,
+                        CLineStats& stats) {
+  return ScanLinesWith(CClassifierRules{}, begin, end, inBlockComment, stats);
+}
+
+const char* LexLinesOn(const CLexer& lexer, const char* begin, const char* end, CLexState& state,
+                       CLineStats& stats) {
+  // Special bytes that do not fit the tables leave every line to the lexer.
+  if (!lexer.nibbles()) return LexLinesPlain(lexer, begin, end, state, stats);
+  return ScanLinesWith(CLexerRules{lexer}, begin, end, state, stats);
 }
 
 // The name of the instruction set this copy is compiled for.
@@ -484,11 +676,17 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace quorrel_scan {
 HWY_EXPORT(ScanLinesOn);
+HWY_EXPORT(LexLinesOn);
 HWY_EXPORT(TargetName);
 }  // namespace quorrel_scan
 
 const char* ScanLines(const char* begin, const char* end, int& inBlockComment, CLineStats& stats) {
   return HWY_DYNAMIC_DISPATCH(quorrel_scan::ScanLinesOn)(begin, end, inBlockComment, stats);
+}
+
+const char* LexLines(const CLexer& lexer, const char* begin, const char* end, CLexState& state,
+                     CLineStats& stats) {
+  return HWY_DYNAMIC_DISPATCH(quorrel_scan::LexLinesOn)(lexer, begin, end, state, stats);
 }
 
 std::vector<std::string> ScanLinesTargets() {
