@@ -25,6 +25,7 @@ constexpr OptionEntry kOptionTable[] = {
     {"display", OPT_DISPLAY},   {"verbose", OPT_VERBOSE},
     {"format", OPT_FORMAT},     {"languages", OPT_LANGUAGES},
     {"exclude", OPT_EXCLUDE},   {"git", OPT_GIT},
+    {"type", OPT_TYPE},
 };
 
 struct DisplayModeEntry {
@@ -95,6 +96,9 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (versionRequested) return true;
+  // The table of languages needs no path, as the version needs none.
+  if (languageTableRequested && !usageError_) return true;
+  if ((flags & OPT_TYPE) && !usageError_) SelectNamedTypes();
 
   const std::string given = path;
   const bool exists = !usageError_ && ValidatePath();
@@ -156,6 +160,7 @@ bool CConsole::ParseOption(const char* text) {
     if (entry.flag == OPT_EXCLUDE) ParseExclude(value);
     if (entry.flag == OPT_VERBOSE) displayLevel = DISPLAY_VERBOSE;
     if (entry.flag == OPT_GIT) gitRevision = value;
+    if (entry.flag == OPT_TYPE) ParseType(value);
     flags |= entry.flag;
     return true;
   }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/languages.h"
 
@@ -22,6 +23,7 @@ inline constexpr std::uint32_t OPT_FORMAT = 32;
 inline constexpr std::uint32_t OPT_LANGUAGES = 64;
 inline constexpr std::uint32_t OPT_EXCLUDE = 128;
 inline constexpr std::uint32_t OPT_GIT = 256;
+inline constexpr std::uint32_t OPT_TYPE = 1024;
 
 // The display levels: a message is shown when `displayLevel` is at least its level.
 inline constexpr std::uint32_t DISPLAY_NORMAL = 1;
@@ -59,6 +61,13 @@ class CConsole {
   // Adds the pattern, or the patterns of the file "@FILE", of one /exclude;
   // a value it cannot use is a usage error.
   void ParseExclude(const std::string& value);
+  // Adds the languages of one /type value ("all", "list", or names and
+  // extensions separated by commas); a value it cannot use is a usage error.
+  void ParseType(const std::string& value);
+  // Makes the run's list of languages from those /type named.
+  void SelectNamedTypes();
+  // Writes the table of known languages, in the format of the run.
+  void PrintLanguageTable();
   // Resolves `path` against the current directory; false when it does not exist.
   bool ValidatePath();
 
@@ -113,6 +122,8 @@ class CConsole {
   // The languages the run counts, when /type chose them; null: the default
   // list.
   std::shared_ptr<const CLanguageList> languageList;
+  // Set by /type:list: the run prints the table of languages and ends with 0.
+  bool languageTableRequested = false;
   // Set by "--version": the run prints the version alone and ends with 0.
   bool versionRequested = false;
 
@@ -131,6 +142,8 @@ class CConsole {
 
   // The first usage error of the command line.
   std::optional<std::string> usageError_;
+  // The languages /type named, by their place in the table.
+  std::vector<bool> typesNamed_;
 };
 
 // The one application object of the process.

@@ -36,6 +36,10 @@ int QuorrelMain(int argc, const char* const* argv) {
     g_console.PrintHelp();
     return 0;
   }
+  if (g_console.languageTableRequested) {
+    g_console.PrintLanguageTable();
+    return 0;
+  }
   std::unique_ptr<CReporter> reporter = MakeReporter(g_console.format);
   CSource& source = g_console.source ? *g_console.source : FileSystemSource();
   // A document is bytes, whatever the system does to text; while it is

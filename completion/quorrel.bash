@@ -1,11 +1,11 @@
 # Bash completion for quorrel: its long options, the values of --display,
-# --format and --git, and directory names for the path.
+# --format, --git and --type, and directory names for the path.
 # Installed as share/bash-completion/completions/quorrel.
 
 # The long options, in the order of the program's option table; those that
 # take a value end in "=".
 _quorrel_options="--help --noheader --subdirs --display= --verbose --format= --languages
---exclude= --git --git= --version --"
+--exclude= --git --git= --type= --version --"
 
 # Prints the branches and tags of the repository that holds the path (the
 # first argument), or else of the one at the working directory. Options end
@@ -19,6 +19,16 @@ _quorrel_git_refs() {
     dir=$(dirname -- "$path")
   fi
   git -C "$dir" for-each-ref --format='%(refname:short)' refs/heads refs/tags 2>/dev/null
+}
+
+# Prints the languages that the program (the first argument) knows, as
+# --type takes them: in lower case, with "-" for a blank.
+_quorrel_languages() {
+  local name _
+  "$1" --type=list 2>/dev/null | while IFS=$'\t' read -r name _; do
+    name=${name,,}
+    printf '%s\n' "${name// /-}"
+  done
 }
 
 _quorrel() {
@@ -58,6 +68,8 @@ _quorrel() {
       values="text json csv"
     elif [[ --git == "$name"* ]]; then
       values=$(_quorrel_git_refs)
+    elif [[ --type == "$name"* ]]; then
+      values="all list $(_quorrel_languages "${COMP_WORDS[0]}")"
     fi
     local candidate
     while IFS= read -r candidate; do

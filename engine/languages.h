@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 struct CLanguage;  // a language's syntax (engine/language/language_table.h)
@@ -50,9 +52,18 @@ class CLanguageList {
     return syntax_.empty() ? nullptr : syntax_[language];
   }
 
+  // Returns the language of the list that claims the file `name` (no
+  // directory part): by its exact name, else by its extension with case
+  // ignored, the first of the list that claims it; LANGUAGE_NONE when none
+  // does, and for headers when `headers` is false. Only for a list of
+  // languages of the table.
+  SourceLanguage FindFile(const char* name, bool headers) const;
+
  private:
   CLanguageList() = default;
 
   std::vector<const char*> names_;
   std::vector<const CLanguage*> syntax_;  // empty for the default list
+  std::unordered_map<std::string, SourceLanguage> byName_;
+  std::unordered_map<std::string, SourceLanguage> byExtension_;  // in upper case
 };

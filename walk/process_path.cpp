@@ -145,11 +145,12 @@ void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root, Level& 
     }
     const SourceLanguage language = FindSourceLanguage(entry.name);
     if (language == LANGUAGE_NONE) return;
+    const CLanguage* syntax = g_console.RunLanguages().Syntax(language);
     if (!isDirectory) {
-      pipeline_.Count(path, entry.name, entry.key, language);
+      pipeline_.Count(path, entry.name, entry.key, language, syntax);
     } else if (!excludes_.Excludes(entry.name, false) &&
                JoinEntryPath(level.buffer.get(), path, entry.name)) {
-      pipeline_.Count(level.buffer.get(), entry.name, entry.key, language);
+      pipeline_.Count(level.buffer.get(), entry.name, entry.key, language, syntax);
     }
   };
   if (isDirectory) {
@@ -195,6 +196,10 @@ bool CTreeWalk::JoinEntryPath(char* buffer, const char* path, const char* name) 
 void CTreeWalk::ShowFile(CFileJob& job) {
   if (!job.counted) {
     if (job.absent) return;
+    if (job.binary) {
+      reporter_.FileSkipped(job.path, job.name);
+      return;
+    }
     reporter_.FileFailed(job.path, job.error.code == 0
                                        ? job.error.text
                                        : platform::ErrorDescription(job.error.code));

@@ -52,6 +52,7 @@ struct CLanguage {
   CForm blocks[4] = {};
   CForm strings[7] = {};
   bool directives = false;  // a line that begins with '#' is a directive
+  bool headers = false;     // its files are headers, which /noheader leaves out
 };
 
 // Every language, in the order reports list them.

@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/count_file.h"
+#include "engine/language/count_typed.h"
 #include "platform/platform.h"
 
 namespace {
@@ -91,12 +92,13 @@ CCountPipeline::Step& CCountPipeline::NextFreeStep() {
 }
 
 void CCountPipeline::Count(std::string path, std::string name, const CEntryKey& key,
-                           SourceLanguage language) {
+                           SourceLanguage language, const CLanguage* syntax) {
   Step& step = NextFreeStep();
   step.job.path = std::move(path);
   step.job.name = std::move(name);
   step.job.key = key;
   step.job.language = language;
+  step.job.syntax = syntax;
   step.fileNumber.store(queued_, std::memory_order_release);
   fileStepsEnd_ = queued_ + 1;
   if (!threaded_) {
@@ -244,7 +246,19 @@ bool CCountPipeline::ReadFile(CFileJob& job) {
   std::unique_ptr<CByteStream> stream =
       source_.OpenFile(job.path, job.key, &job.error, &job.absent);
   if (!stream) return false;
-  if (CountStream(*stream, job.stats)) return true;
+  if (job.syntax) {
+    switch (CountTypedStream(*stream, job.stats, LexerOf(*job.syntax))) {
+      case TypedCount::kCounted:
+        return true;
+      case TypedCount::kBinary:
+        job.binary = true;
+        return false;
+      case TypedCount::kFailed:
+        break;
+    }
+  } else if (CountStream(*stream, job.stats)) {
+    return true;
+  }
   job.error = stream->LastError();
   return false;
 }

@@ -83,6 +83,10 @@ void CJsonReporter::FileFailed(const std::string& path, const std::string& messa
   errors_.push_back({path, message});
 }
 
+void CJsonReporter::FileSkipped(const std::string& path, const std::string& name) {
+  skipped_.push_back({path, name});
+}
+
 void CJsonReporter::DirectoryFinished(const CLineStats& totals) {
   CDocument& d = *document_;
   d.writer.EndArray();
@@ -96,6 +100,21 @@ void CJsonReporter::DirectoryFinished(const CLineStats& totals) {
   }
   d.writer.EndArray();
   errors_.clear();
+  // Under /type only, so a run without it writes what it wrote before.
+  if (g_console.languageList) {
+    d.Key("skipped");
+    d.writer.StartArray();
+    for (const CError& file : skipped_) {
+      const CDocumentName shownName = MakeDocumentName(file.message);
+      d.writer.StartObject();
+      d.Member("name", shownName.text);
+      d.Path(file.path, shownName.replaced);
+      d.Member("reason", "binary");
+      d.writer.EndObject();
+    }
+    d.writer.EndArray();
+    skipped_.clear();
+  }
   d.Member("count", totals.files);
   d.Key("totals");
   d.writer.StartObject();

@@ -22,6 +22,7 @@ class CJsonReporter : public CReporter {
   void FileCounted(const std::string& path, const std::string& name, SourceLanguage language,
                    const CLineStats& stats) override;
   void FileFailed(const std::string& path, const std::string& message) override;
+  void FileSkipped(const std::string& path, const std::string& name) override;
   void DirectoryFinished(const CLineStats& totals) override;
   void RunFinished(const CRunTotals& totals) override;
 
@@ -35,4 +36,6 @@ class CJsonReporter : public CReporter {
   std::unique_ptr<CDocument> document_;
   // The current directory's errors: its object lists them after its files.
   std::vector<CError> errors_;
+  // Its files /type passed over, by path and name; listed after the errors.
+  std::vector<CError> skipped_;
 };

@@ -34,6 +34,9 @@ class CReporter {
   // Takes a file, or an entry, of the current directory that could not be
   // counted: `path` as far as it goes, and `message`, why.
   virtual void FileFailed(const std::string& path, const std::string& message) = 0;
+  // Takes a file of the current directory that /type passes over as not
+  // text: opened as `path`, listed as `name`.
+  virtual void FileSkipped(const std::string& /*path*/, const std::string& /*name*/) {}
   // Ends the current directory; `totals` are of its own files, their number
   // in `files`.
   virtual void DirectoryFinished(const CLineStats& totals) = 0;
