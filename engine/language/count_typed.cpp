@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/count_file.h"
+#include "engine/scan_lines.h"
 #include "util/hresult_error.h"
 
 namespace {
@@ -87,6 +88,34 @@ class CUtf16Decoder {
   std::uint32_t high_ = 0;  // a high surrogate waiting for its low one
 };
 
+// Whether `language` takes '#' for a line comment, as the languages of
+// scripts do.
+bool HashComments(const CLanguage& language) {
+  bool found = false;
+  ForEachWord(language.lineComments, [&](const char* word, std::size_t size) {
+    found = found || (size == 1 && *word == '#');
+  });
+  return found;
+}
+
+// Counts the interpreter line ("#!/bin/sh") that begins the `n` bytes at
+// `data` as a code line, and returns its length with its line feed; 0 when
+// there is none. Though '#' opens a comment there, the line says what runs
+// the script. Only a line the first piece ends, with neither a NUL nor a
+// 0x1A on it, is taken here; any other goes the usual way.
+std::size_t CountInterpreterLine(const char* data, std::size_t n, const CLanguage& language,
+                                 CLineStats& stats) {
+  if (n < 2 || data[0] != '#' || data[1] != '!' || !HashComments(language)) return 0;
+  const auto* lf = static_cast<const char*>(std::memchr(data, '\n', n));
+  if (!lf || std::memchr(data, kEndOfText, static_cast<std::size_t>(lf - data))) return 0;
+  const char* end = lf;
+  while (end != data && (end[-1] == ' ' || (end[-1] >= '\t' && end[-1] <= '\r'))) --end;
+  stats.lines += 1;
+  stats.codeLines += 1;
+  stats.characters += end - data;
+  return static_cast<std::size_t>(lf + 1 - data);
+}
+
 }  // namespace
 
 TypedCount CountTypedStream(CByteStream& stream, CLineStats& stats, const CLexer& lexer) {
@@ -156,7 +185,8 @@ TypedCount CountTypedStream(CByteStream& stream, CLineStats& stats, const CLexer
         data += 3;
         n -= 3;
       }
-      bool going = counter.Feed(data, n);
+      const std::size_t interpreter = CountInterpreterLine(data, n, lexer.language(), stats);
+      bool going = counter.Feed(data + interpreter, n - interpreter);
       while (going && !ended) {
         if (!read(&data, &got)) return TypedCount::kFailed;
         going = counter.Feed(data, static_cast<std::size_t>(got));

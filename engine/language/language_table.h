@@ -30,7 +30,8 @@ struct CForm {
   char escape = 0;         // the byte that escapes the next one; 0 for none
   bool doubled = false;    // a doubled close stands for itself: SQL's 'it''s'
   bool multiline = false;  // goes on past its line (a string; comments do)
-  bool docString = false;  // a string that begins its line is a comment
+  bool docString = false;  // a string that begins its line (after a prefix
+                           // of letters at most two long) is a comment
   bool lineStart = false;  // opens and closes only at the start of a line
   bool nests = false;      // a block comment: an open inside it nests
   // The words that must stand right before `open` (blank-separated: "R u8R"),

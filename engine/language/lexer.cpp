@@ -217,7 +217,12 @@ bool CLexer::MatchStringOpen(const unsigned char* s, std::size_t n, std::size_t 
         if (form.prefixes && !WordBeforeIs(s, j, form.prefixes)) continue;
         break;
     }
-    state.mode = form.docString && j == 0 ? CLexState::kDocString : CLexState::kString;
+    // A string that begins its line, after no more than a prefix of letters
+    // such as Python's r""", is a documentation string.
+    const bool beginsLine = j <= 2 && std::all_of(s, s + j, [](unsigned char c) {
+                              return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+                            });
+    state.mode = form.docString && beginsLine ? CLexState::kDocString : CLexState::kString;
     state.form = static_cast<std::uint8_t>(f);
     state.depth = depth;
     state.delimiter = std::move(delimiter);
@@ -307,10 +312,12 @@ void CLexer::ClassifyLine(const char* line, std::size_t n, CLexState& state,
           comment = comment || AnyCounted(s, j + length, n);
           i = n;
         } else if (MatchStringOpen(s, n, j, state, &heredoc, &heredocForm, &length)) {
-          // A string's quotes are code; a documentation string's are markers.
-          if (state.mode == CLexState::kDocString)
+          // A string's quotes are code; a documentation string's are markers,
+          // and so is its prefix.
+          if (state.mode == CLexState::kDocString) {
             marker = true;
-          else
+            code = false;
+          } else
             code = code || AnyCounted(s, j, j + length);
           i = j + length;
         } else {

@@ -15,8 +15,9 @@ namespace {
 void MakeMixedTree(const ScopedTempDir& dir) {
   // code 2 (a directive), comment 1, empty 1: "\\" ends its string.
   WriteFile(dir.Join("a.cc"), "#include <x>\nf(\"\\\\\", \"/*\");\n\n// c\n");
-  // code 1, comment 1 (the docstring), empty comment 1 ("#").
-  WriteFile(dir.Join("b.py"), "\"\"\"Doc.\"\"\"\nx = 1\n#\n");
+  // code 2 (the interpreter line), comment 1 (the docstring), empty comment
+  // 1 ("#").
+  WriteFile(dir.Join("b.py"), "#!/usr/bin/python3\n\"\"\"Doc.\"\"\"\nx = 1\n#\n");
   // code 2.
   WriteFile(dir.Join("c.ts"), "const a = '*/*';\nlet b = 2;\n");
   // code 1, comment 1.
@@ -42,7 +43,7 @@ TEST(TypeEndToEnd, CountsEveryLanguageByItsOwnSyntax) {
   EXPECT_EQ(
       r.out,
       "path,language,bytes,characters,lines,code,directives,comments,emptyComments,empty\r\n" + p +
-          "a.cc,C++,34,30,4,1,1,1,0,1\r\n" + p + "b.py,Python,19,16,3,1,0,1,1,0\r\n" + p +
+          "a.cc,C++,34,30,4,1,1,1,0,1\r\n" + p + "b.py,Python,38,34,4,2,0,1,1,0\r\n" + p +
           "c.ts,TypeScript,28,26,2,2,0,0,0,0\r\n" + p + "e.h,C/C++ Header,16,12,1,0,1,0,0,0\r\n" +
           p + "f.java,Java,26,10,2,1,0,1,0,0\r\n" + p + "Makefile,Makefile,23,21,2,1,0,1,0,0\r\n");
   EXPECT_EQ(r.err, "");
