@@ -380,6 +380,7 @@ inline std::int64_t LinesOfClasses(const CLineStats& counts) {
 // comment only star-slash changes anything; outside it, only a slash can.
 struct CClassifierRules {
   using State = int;
+  using LongLine = CLongLine;
 
   CWindow Find(const unsigned char* at) const { return FindBytes(at); }
   std::uint64_t Breaks(const CWindow& w, int block) const { return block ? w.closes : w.slashes; }
@@ -404,9 +405,13 @@ struct CClassifierRules {
 };
 
 // The masks of the 64 bytes at `at` for a language of /type: `slashes`
-// holds the bytes that may start something in its code, `closes` those that
+// holds where something may open that makes a line of code more than its
+// bytes (CLexer::breakBytes() and breakPairs()), `stars` every byte that may
+// start something in its code (CLexer::codeSpecial()), `closes` those that
 // may end or nest what spans lines, and `counted` leaves every white-space
-// byte out.
+// byte out. A pair is found within the window only: a line whose pair
+// stands across its end goes on in the next window, which starts with it,
+// and a line longer than a window is looked at for `stars`.
 HWY_INLINE CWindow FindLexBytes(const unsigned char* at, const CLexer& lexer) {
   CWindow w{};
   const hn::CappedTag<std::uint8_t, 64> d;
@@ -418,7 +423,13 @@ HWY_INLINE CWindow FindLexBytes(const unsigned char* at, const CLexer& lexer) {
   const auto codeHigh = hn::LoadDup128(d, lexer.codeNibbles().high.data());
   const auto openLow = hn::LoadDup128(d, lexer.openNibbles().low.data());
   const auto openHigh = hn::LoadDup128(d, lexer.openNibbles().high.data());
+  const auto breakLow = hn::LoadDup128(d, lexer.breakNibbles().low.data());
+  const auto breakHigh = hn::LoadDup128(d, lexer.breakNibbles().high.data());
 #endif
+  const std::size_t pairCount = lexer.breakPairCount();
+  const CLexer::CPair* const pairs = lexer.breakPairs();
+  std::uint64_t firsts[CLexer::kMaxBreakPairs] = {};
+  std::uint64_t seconds[CLexer::kMaxBreakPairs] = {};
   const bool hashes = lexer.plainDirectives();
   auto lowest = hn::Set(d, 0xFF);
   for (std::size_t i = 0; i < 64; i += lanes) {
@@ -432,6 +443,7 @@ HWY_INLINE CWindow FindLexBytes(const unsigned char* at, const CLexer& lexer) {
     const auto counted = hn::Eq(hn::Set(d, kIsLexDecoration[at[i]] ? 1 : 0), hn::Zero(d));
     const auto code = hn::Ne(hn::Set(d, lexer.codeSpecial()[at[i]] ? 1 : 0), hn::Zero(d));
     const auto open = hn::Ne(hn::Set(d, lexer.openSpecial()[at[i]] ? 1 : 0), hn::Zero(d));
+    const auto breaks = hn::Ne(hn::Set(d, lexer.breakBytes()[at[i]] ? 1 : 0), hn::Zero(d));
 #else
     const auto lowHalf = hn::And(v, hn::Set(d, 0x0F));
     const auto highHalf = hn::ShiftRight<4>(v);
@@ -441,15 +453,22 @@ HWY_INLINE CWindow FindLexBytes(const unsigned char* at, const CLexer& lexer) {
     const auto counted = hn::Eq(inSet(decorationLow, decorationHigh), hn::Zero(d));
     const auto code = hn::Ne(inSet(codeLow, codeHigh), hn::Zero(d));
     const auto open = hn::Ne(inSet(openLow, openHigh), hn::Zero(d));
+    const auto breaks = hn::Ne(inSet(breakLow, breakHigh), hn::Zero(d));
 #endif
     const unsigned shift = static_cast<unsigned>(i);
     w.lineFeeds |= MaskBits(d, lineFeed) << shift;
     w.white |= MaskBits(d, white) << shift;
     w.counted |= MaskBits(d, counted) << shift;
     if (hashes) w.hashes |= MaskBits(d, hn::Eq(v, hn::Set(d, '#'))) << shift;
-    w.slashes |= MaskBits(d, code) << shift;
+    w.stars |= MaskBits(d, code) << shift;
+    w.slashes |= MaskBits(d, breaks) << shift;
     w.closes |= MaskBits(d, open) << shift;
+    for (std::size_t k = 0; k < pairCount; ++k) {
+      firsts[k] |= MaskBits(d, hn::Eq(v, hn::Set(d, pairs[k].first))) << shift;
+      seconds[k] |= MaskBits(d, hn::Eq(v, hn::Set(d, pairs[k].second))) << shift;
+    }
   }
+  for (std::size_t k = 0; k < pairCount; ++k) w.slashes |= firsts[k] & (seconds[k] >> 1);
   w.hasNulOrEndOfText = !hn::AllFalse(d, hn::Eq(lowest, hn::Zero(d)));
   return w;
 }
@@ -459,6 +478,13 @@ HWY_INLINE CWindow FindLexBytes(const unsigned char* at, const CLexer& lexer) {
 // a directive) or as comment; every other line goes to the lexer.
 struct CLexerRules {
   using State = CLexState;
+  // A long line with the masks of its first windows, by which the lexer
+  // takes it when it is marked and they are all it spans.
+  struct LongLine : CLongLine {
+    const unsigned char* start = nullptr;
+    CLineMasks masks;
+    std::size_t windows = 0;
+  };
 
   const CLexer& lexer;
 
@@ -466,6 +492,11 @@ struct CLexerRules {
   std::uint64_t Breaks(const CWindow& w, const CLexState& state) const {
     if (state.mode == CLexState::kCode) return w.slashes;
     return lexer.LinesAllSpecial(state) ? ~std::uint64_t{0} : w.closes;
+  }
+  // The same for a line longer than a window, whose pairs may stand across
+  // a window's end: every byte that may start something counts.
+  std::uint64_t LongBreaks(const CWindow& w, const CLexState& state) const {
+    return state.mode == CLexState::kCode ? w.stars : Breaks(w, state);
   }
   PlainClass ClassOf(const CLexState& state) const {
     switch (state.mode) {
@@ -486,25 +517,43 @@ struct CLexerRules {
       return;
     }
     const unsigned first = LowestBit(text);
-    lexer.ClassifyLine(reinterpret_cast<const char*>(base + first), HighestBit(text) - first + 1,
-                       state, counts);
+    CLineMasks masks;
+    masks.code[0] = w.stars;
+    masks.open[0] = w.closes;
+    masks.counted[0] = w.counted;
+    masks.words = 1;
+    lexer.ClassifyMaskedLine(reinterpret_cast<const char*>(base + first),
+                             HighestBit(text) - first + 1, masks, first, state, counts);
   }
-  void AddToLong(CLongLine& line, const CWindow& w, const unsigned char* base, unsigned from,
+  void AddToLong(LongLine& line, const CWindow& w, const unsigned char* base, unsigned from,
                  unsigned to, const CLexState& state) const {
+    if (line.start == nullptr) line.start = base;
+    if (line.windows < CLineMasks::kMaxWords) {
+      line.masks.code[line.windows] = w.stars;
+      line.masks.open[line.windows] = w.closes;
+      line.masks.counted[line.windows] = w.counted;
+      line.masks.words = line.windows + 1;
+    }
+    ++line.windows;
     const std::uint64_t bits = to == 64 ? From(from) : Range(from, to);
     if (const std::uint64_t text = ~w.white & bits) {
       if (line.first == nullptr) line.first = base + LowestBit(text);
       line.last = base + HighestBit(text);
     }
-    line.marked = line.marked || (Breaks(w, state) & bits) != 0;
+    line.marked = line.marked || (LongBreaks(w, state) & bits) != 0;
   }
-  void ClassifyLong(const CLongLine& line, CLexState& state, CLineStats& counts) const {
+  void ClassifyLong(const LongLine& line, CLexState& state, CLineStats& counts) const {
     if (line.first == nullptr) {
       lexer.ClassifyLine(nullptr, 0, state, counts);
       return;
     }
     const auto length = static_cast<std::size_t>(line.last - line.first + 1);
     const char* text = reinterpret_cast<const char*>(line.first);
+    if (line.marked && line.windows <= CLineMasks::kMaxWords) {
+      lexer.ClassifyMaskedLine(text, length, line.masks,
+                               static_cast<std::size_t>(line.first - line.start), state, counts);
+      return;
+    }
     if (line.marked) {
       lexer.ClassifyLine(text, length, state, counts);
       return;
@@ -608,7 +657,7 @@ HWY_INLINE const char* ScanLinesWith(const Rules& rules, const char* begin, cons
     const CWindow w = rules.Find(base);
     if (w.hasNulOrEndOfText) break;
     if (w.lineFeeds == 0) {
-      CLongLine longLine;
+      typename Rules::LongLine longLine;
       rules.AddToLong(longLine, w, base, 0, 64, block);
       const unsigned char* at = base + 64;
       unsigned limit = 64;

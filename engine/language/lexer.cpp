@@ -20,8 +20,11 @@ inline bool IsIdentifierByte(unsigned char c) {
 // Whether the text `text` stands at `s + j`, within the `n` bytes of the line.
 inline bool TextAt(const unsigned char* s, std::size_t n, std::size_t j, const char* text,
                    std::size_t* length) {
-  const std::size_t size = std::strlen(text);
-  if (size == 0 || n - j < size || std::memcmp(s + j, text, size) != 0) return false;
+  // Most bytes a marker could start with start none.
+  if (j >= n || s[j] != static_cast<unsigned char>(text[0])) return false;
+  std::size_t size = 1;
+  for (; text[size]; ++size)
+    if (j + size >= n || s[j + size] != static_cast<unsigned char>(text[size])) return false;
   *length = size;
   return true;
 }
@@ -62,12 +65,22 @@ bool LongBracketAt(const unsigned char* s, std::size_t n, std::size_t j, std::ui
   return true;
 }
 
+// Returns `state` to code; the delimiter keeps its buffer for the next one.
+inline void ToCode(CLexState& state) {
+  state.mode = CLexState::kCode;
+  state.form = 0;
+  state.depth = 0;
+  state.delimiter.clear();
+}
+
 }  // namespace
 
 CLexer::CLexer(const CLanguage& language) : language_(language) {
   auto first = [](const char* text) { return static_cast<unsigned char>(text[0]); };
-  ForEachWord(language.lineComments,
-              [&](const char* word, std::size_t) { codeSpecial_[first(word)] = true; });
+  ForEachWord(language.lineComments, [&](const char* word, std::size_t size) {
+    codeSpecial_[first(word)] = true;
+    lineComments_.emplace_back(word, size);
+  });
   for (const CForm& block : language.blocks) {
     if (block.kind == FormKind::kNone || !block.open) continue;
     codeSpecial_[first(block.open)] = true;
@@ -77,6 +90,9 @@ CLexer::CLexer(const CLanguage& language) : language_(language) {
   for (const CForm& form : language.strings) {
     if (form.kind == FormKind::kNone || !form.open) continue;
     codeSpecial_[first(form.open)] = true;
+    // An escape matters inside every string, which the bytes of code and
+    // these are looked at for.
+    if (form.escape) openSpecial_[static_cast<unsigned char>(form.escape)] = true;
     if (!form.multiline) continue;
     switch (form.kind) {
       case FormKind::kCppRaw:
@@ -90,10 +106,77 @@ CLexer::CLexer(const CLanguage& language) : language_(language) {
       default:
         openSpecial_[first(form.close)] = true;
     }
-    if (form.escape) openSpecial_[static_cast<unsigned char>(form.escape)] = true;
   }
-  nibbles_ =
-      MakeNibbleSet(codeSpecial_, &codeNibbles_) && MakeNibbleSet(openSpecial_, &openNibbles_);
+  FindBreaks();
+  nibbles_ = MakeNibbleSet(codeSpecial_, &codeNibbles_) &&
+             MakeNibbleSet(openSpecial_, &openNibbles_) &&
+             MakeNibbleSet(breakBytes_, &breakNibbles_);
+}
+
+void CLexer::FindBreaks() {
+  std::vector<CPair> pairs;
+  auto byte = [](char c) { return static_cast<unsigned char>(c); };
+  // A marker of two bytes or more is found by its first two.
+  auto opens = [&](const char* text, std::size_t size) {
+    if (size == 1)
+      breakBytes_[byte(text[0])] = true;
+    else
+      pairs.push_back({byte(text[0]), byte(text[1])});
+  };
+  // A form that a prefix opens is found by the prefix's last byte and what
+  // follows it.
+  auto prefixed = [&](const char* prefixes, unsigned char next) {
+    ForEachWord(prefixes, [&](const char* word, std::size_t size) {
+      pairs.push_back({byte(word[size - 1]), next});
+    });
+  };
+  ForEachWord(language_.lineComments, opens);
+  for (const CForm& block : language_.blocks) {
+    if (!block.open) break;
+    opens(block.open, std::strlen(block.open));
+  }
+  for (const CForm& form : language_.strings) {
+    if (!form.open) break;
+    if (!form.multiline) continue;  // ends with its line: a code line all the same
+    switch (form.kind) {
+      case FormKind::kLongBracket:
+        pairs.push_back({'[', '['});
+        pairs.push_back({'[', '='});
+        break;
+      case FormKind::kHashRaw:
+        if (form.prefixes) {
+          prefixed(form.prefixes, '"');
+          prefixed(form.prefixes, '#');
+        } else {
+          pairs.push_back({'#', '"'});
+        }
+        break;
+      case FormKind::kCppRaw:
+        prefixed(form.prefixes, '"');
+        break;
+      case FormKind::kQuoteRun:
+        pairs.push_back({'"', '"'});
+        break;
+      default:
+        if (form.prefixes)
+          prefixed(form.prefixes, byte(form.open[0]));
+        else
+          opens(form.open, std::strlen(form.open));
+    }
+  }
+  for (const CPair& pair : pairs) {
+    if (breakBytes_[pair.first]) continue;
+    bool known = false;
+    for (const CPair& kept : breakPairs_)
+      known = known || (kept.first == pair.first && kept.second == pair.second);
+    if (known) continue;
+    // Beyond the pairs the pass looks for, the first byte alone does.
+    if (breakPairs_.size() == kMaxBreakPairs)
+      breakBytes_[pair.first] = true;
+    else
+      breakPairs_.push_back(pair);
+  }
+  std::erase_if(breakPairs_, [&](const CPair& pair) { return breakBytes_[pair.first]; });
 }
 
 bool CLexer::MatchBlockOpen(const unsigned char* s, std::size_t n, std::size_t j, CLexState& state,
@@ -122,14 +205,9 @@ bool CLexer::MatchBlockOpen(const unsigned char* s, std::size_t n, std::size_t j
 
 bool CLexer::MatchLineComment(const unsigned char* s, std::size_t n, std::size_t j,
                               std::size_t* length) const {
-  bool found = false;
-  ForEachWord(language_.lineComments, [&](const char* word, std::size_t size) {
-    if (!found && n - j >= size && std::memcmp(s + j, word, size) == 0) {
-      found = true;
-      *length = size;
-    }
-  });
-  return found;
+  for (const std::string& marker : lineComments_)
+    if (TextAt(s, n, j, marker.c_str(), length)) return true;
+  return false;
 }
 
 bool CLexer::MatchStringOpen(const unsigned char* s, std::size_t n, std::size_t j, CLexState& state,
@@ -141,7 +219,8 @@ bool CLexer::MatchStringOpen(const unsigned char* s, std::size_t n, std::size_t 
     std::size_t size = 0;
     if (!TextAt(s, n, j, form.open, &size)) continue;
     std::uint32_t depth = 0;
-    std::string delimiter;
+    const char* delimiter = nullptr;  // of a C++ raw string: its ")delimiter"
+    std::size_t delimiterSize = 0;
     switch (form.kind) {
       case FormKind::kHashRaw: {
         std::size_t hashes = 0;
@@ -160,9 +239,8 @@ bool CLexer::MatchStringOpen(const unsigned char* s, std::size_t n, std::size_t 
                s[k] != '"')
           ++k;
         if (k >= n || s[k] != '(' || k - j > 17) continue;
-        delimiter.assign(")");
-        delimiter.append(reinterpret_cast<const char*>(s + j + 1), k - j - 1);
-        delimiter.push_back('"');
+        delimiter = reinterpret_cast<const char*>(s + j + 1);
+        delimiterSize = k - j - 1;
         size = k + 1 - j;
         break;
       }
@@ -225,7 +303,11 @@ bool CLexer::MatchStringOpen(const unsigned char* s, std::size_t n, std::size_t 
     state.mode = form.docString && beginsLine ? CLexState::kDocString : CLexState::kString;
     state.form = static_cast<std::uint8_t>(f);
     state.depth = depth;
-    state.delimiter = std::move(delimiter);
+    if (delimiter) {
+      state.delimiter.assign(")");
+      state.delimiter.append(delimiter, delimiterSize);
+      state.delimiter.push_back('"');
+    }
     *length = size;
     return true;
   }
@@ -262,9 +344,60 @@ std::size_t CLexer::MatchClose(const CForm& form, const CLexState& state, const 
   }
 }
 
-void CLexer::ClassifyLine(const char* line, std::size_t n, CLexState& state,
-                          CLineStats& stats) const {
-  const auto* s = reinterpret_cast<const unsigned char*>(line);
+namespace {
+
+// Finds the bytes of a line that matter by the lexer's tables, byte by byte.
+struct CByteScan {
+  const unsigned char* s;
+  const std::array<bool, 256>& code;
+  const std::array<bool, 256>& open;
+
+  std::size_t NextCode(std::size_t i, std::size_t n) const {
+    while (i < n && !code[s[i]]) ++i;
+    return i;
+  }
+  std::size_t NextOpen(std::size_t i, std::size_t n) const {
+    while (i < n && !open[s[i]]) ++i;
+    return i;
+  }
+  std::size_t NextString(std::size_t i, std::size_t n) const {
+    while (i < n && !code[s[i]] && !open[s[i]]) ++i;
+    return i;
+  }
+  bool Counted(std::size_t i, std::size_t j) const { return AnyCounted(s, i, j); }
+};
+
+// Finds them in the masks the SIMD pass has made of the windows a line
+// stands in: bit k of word w stands for byte 64 w + k from the start of the
+// first window, where the line's text starts `offset` bytes in.
+struct CMaskScan {
+  const CLineMasks& masks;
+  std::size_t offset;
+
+  // The first bit of `bits` at or after position `i` of the text, or `n`.
+  std::size_t Lowest(const std::uint64_t* bits, std::size_t i, std::size_t n) const {
+    const std::size_t at = i + offset;
+    for (std::size_t word = at / 64; word < masks.words; ++word) {
+      std::uint64_t found = bits[word];
+      if (word == at / 64) found &= ~std::uint64_t{0} << (at % 64);
+      if (found != 0)
+        return std::min(word * 64 + static_cast<std::size_t>(__builtin_ctzll(found)) - offset, n);
+    }
+    return n;
+  }
+  std::size_t NextCode(std::size_t i, std::size_t n) const { return Lowest(masks.code, i, n); }
+  std::size_t NextOpen(std::size_t i, std::size_t n) const { return Lowest(masks.open, i, n); }
+  std::size_t NextString(std::size_t i, std::size_t n) const {
+    return std::min(NextCode(i, n), NextOpen(i, n));
+  }
+  bool Counted(std::size_t i, std::size_t j) const { return Lowest(masks.counted, i, j) < j; }
+};
+
+}  // namespace
+
+template <class Scan>
+void CLexer::ClassifyLineWith(const Scan& scan, const unsigned char* s, std::size_t n,
+                              CLexState& state, CLineStats& stats) const {
   stats.lines += 1;
   stats.characters += static_cast<std::int64_t>(n);
   const bool startedInComment =
@@ -282,13 +415,14 @@ void CLexer::ClassifyLine(const char* line, std::size_t n, CLexState& state,
     // A heredoc's text is code up to the line that begins with its word,
     // which ends it.
     const std::string& word = state.delimiter;
-    if (n >= word.size() && std::memcmp(s, word.data(), word.size()) == 0 &&
-        (n == word.size() || !IsIdentifierByte(s[word.size()]))) {
-      state = CLexState();
-      code = AnyCounted(s, 0, word.size());
-      i = word.size();
+    const std::size_t size = word.size();
+    if (n >= size && std::memcmp(s, word.data(), size) == 0 &&
+        (n == size || !IsIdentifierByte(s[size]))) {
+      ToCode(state);
+      code = scan.Counted(0, size);
+      i = size;
     } else {
-      code = AnyCounted(s, 0, n);
+      code = scan.Counted(0, n);
       i = n;
     }
   }
@@ -296,9 +430,8 @@ void CLexer::ClassifyLine(const char* line, std::size_t n, CLexState& state,
   while (i < n) {
     switch (state.mode) {
       case CLexState::kCode: {
-        std::size_t j = i;
-        while (j < n && !codeSpecial_[s[j]]) ++j;
-        code = code || AnyCounted(s, i, j);
+        const std::size_t j = scan.NextCode(i, n);
+        code = code || scan.Counted(i, j);
         if (j == n) {
           i = n;
           break;
@@ -309,7 +442,7 @@ void CLexer::ClassifyLine(const char* line, std::size_t n, CLexState& state,
           i = j + length;
         } else if (MatchLineComment(s, n, j, &length)) {
           marker = true;
-          comment = comment || AnyCounted(s, j + length, n);
+          comment = comment || scan.Counted(j + length, n);
           i = n;
         } else if (MatchStringOpen(s, n, j, state, &heredoc, &heredocForm, &length)) {
           // A string's quotes are code; a documentation string's are markers,
@@ -318,7 +451,7 @@ void CLexer::ClassifyLine(const char* line, std::size_t n, CLexState& state,
             marker = true;
             code = false;
           } else
-            code = code || AnyCounted(s, j, j + length);
+            code = code || scan.Counted(j, j + length);
           i = j + length;
         } else {
           code = code || !kIsLexDecoration[s[j]];
@@ -335,13 +468,12 @@ void CLexer::ClassifyLine(const char* line, std::size_t n, CLexState& state,
           // Such a comment ends only at a line that begins with its close.
           if (i != 0 || (closeLength = MatchClose(block, state, s, n, 0)) == 0) j = n;
         } else {
-          for (; j < n; ++j) {
-            if (!openSpecial_[s[j]]) continue;
+          for (; (j = scan.NextOpen(j, n)) < n; ++j) {
             if ((closeLength = MatchClose(block, state, s, n, j)) != 0) break;
             if (block.nests && TextAt(s, n, j, block.open, &openLength)) break;
           }
         }
-        comment = comment || AnyCounted(s, i, j);
+        comment = comment || scan.Counted(i, j);
         if (j == n) {
           i = n;
           break;
@@ -349,10 +481,10 @@ void CLexer::ClassifyLine(const char* line, std::size_t n, CLexState& state,
         if (closeLength != 0) {
           // What follows a line-start close (Perl's =cut) is still part of
           // the comment.
-          if (block.lineStart) comment = comment || AnyCounted(s, j + closeLength, n);
+          if (block.lineStart) comment = comment || scan.Counted(j + closeLength, n);
           i = block.lineStart ? n : j + closeLength;
           // A long bracket's level is no nesting.
-          if (block.kind == FormKind::kLongBracket || --state.depth == 0) state = CLexState();
+          if (block.kind == FormKind::kLongBracket || --state.depth == 0) ToCode(state);
         } else {
           ++state.depth;
           i = j + openLength;
@@ -366,7 +498,9 @@ void CLexer::ClassifyLine(const char* line, std::size_t n, CLexState& state,
         const auto escape = static_cast<unsigned char>(form.escape);
         std::size_t j = i;
         std::size_t closeLength = 0;
-        while (j < n) {
+        // Only a byte that may end a string or escape matters; a string of
+        // one line has its close among the bytes of code.
+        while ((j = scan.NextString(j, n)) < n) {
           if (form.escape && s[j] == escape) {
             j += 2;
             continue;
@@ -385,23 +519,22 @@ void CLexer::ClassifyLine(const char* line, std::size_t n, CLexState& state,
         }
         j = std::min(j, n);
         if (doc)
-          comment = comment || AnyCounted(s, i, j);
+          comment = comment || scan.Counted(i, j);
         else
-          code = code || AnyCounted(s, i, j);
+          code = code || scan.Counted(i, j);
         if (closeLength == 0) {
           i = n;
           break;
         }
-        if (!doc) code = code || AnyCounted(s, j, j + closeLength);
-        state = CLexState();
+        if (!doc) code = code || scan.Counted(j, j + closeLength);
+        ToCode(state);
         i = j + closeLength;
         break;
       }
     }
   }
   // A string of one line ends with it; a heredoc's text starts after it.
-  if (state.mode == CLexState::kString && !language_.strings[state.form].multiline)
-    state = CLexState();
+  if (state.mode == CLexState::kString && !language_.strings[state.form].multiline) ToCode(state);
   if (!heredoc.empty() && state.mode == CLexState::kCode) {
     state.mode = CLexState::kString;
     state.form = heredocForm;
@@ -420,6 +553,18 @@ void CLexer::ClassifyLine(const char* line, std::size_t n, CLexState& state,
   } else {
     stats.emptyLines += 1;
   }
+}
+
+void CLexer::ClassifyLine(const char* line, std::size_t n, CLexState& state,
+                          CLineStats& stats) const {
+  const auto* s = reinterpret_cast<const unsigned char*>(line);
+  ClassifyLineWith(CByteScan{s, codeSpecial_, openSpecial_}, s, n, state, stats);
+}
+
+void CLexer::ClassifyMaskedLine(const char* line, std::size_t n, const CLineMasks& masks,
+                                std::size_t offset, CLexState& state, CLineStats& stats) const {
+  ClassifyLineWith(CMaskScan{masks, offset}, reinterpret_cast<const unsigned char*>(line), n, state,
+                   stats);
 }
 
 const CLexer& LexerOf(const CLanguage& language) {

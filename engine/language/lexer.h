@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/classify_line.h"
 #include "engine/language/language_table.h"
@@ -38,6 +39,16 @@ constexpr bool MakeNibbleSet(const std::array<bool, 256>& has, CNibbleSet* set) 
   return true;
 }
 
+// Which bytes of the windows a line stands in, 64 bytes a word, are in
+// CLexer::codeSpecial(), in CLexer::openSpecial(), and counted bytes.
+struct CLineMasks {
+  static constexpr std::size_t kMaxWords = 4;
+  std::uint64_t code[kMaxWords];
+  std::uint64_t open[kMaxWords];
+  std::uint64_t counted[kMaxWords];
+  std::size_t words = 0;
+};
+
 // What a line of a file begins in: code, or a comment or a string that an
 // earlier line left open.
 struct CLexState {
@@ -66,14 +77,33 @@ class CLexer {
   // what the line begins in, and becomes what the next one does.
   void ClassifyLine(const char* line, std::size_t length, CLexState& state,
                     CLineStats& stats) const;
+  // The same for a line whose bytes the SIMD pass has sorted already, in
+  // `masks`, where the line's text starts `offset` bytes in.
+  void ClassifyMaskedLine(const char* line, std::size_t length, const CLineMasks& masks,
+                          std::size_t offset, CLexState& state, CLineStats& stats) const;
 
   // Whether a byte may start something in code, and whether it may end or
   // nest something that spans lines. A line without them is classified by
   // its bytes alone.
   const std::array<bool, 256>& codeSpecial() const { return codeSpecial_; }
   const std::array<bool, 256>& openSpecial() const { return openSpecial_; }
+  // What can make a line of code more than its bytes tell: a comment or a
+  // string that spans lines opening on it. Single bytes, and pairs of
+  // bytes (the first two of "/*", "//", "\"\"\"", "<<"), each a byte
+  // followed by the other; a line without them, strings or not, is a code
+  // line when it holds a counted byte and an empty line otherwise.
+  const std::array<bool, 256>& breakBytes() const { return breakBytes_; }
+  struct CPair {
+    unsigned char first;
+    unsigned char second;
+  };
+  static constexpr std::size_t kMaxBreakPairs = 6;
+  const CPair* breakPairs() const { return breakPairs_.data(); }
+  std::size_t breakPairCount() const { return breakPairs_.size(); }
+
   // The same as nibble tables; `nibbles()` is false when a set does not fit
   // them (the pass then takes every line byte by byte).
+  const CNibbleSet& breakNibbles() const { return breakNibbles_; }
   const CNibbleSet& codeNibbles() const { return codeNibbles_; }
   const CNibbleSet& openNibbles() const { return openNibbles_; }
   bool nibbles() const { return nibbles_; }
@@ -94,12 +124,21 @@ class CLexer {
                         std::size_t* length) const;
   bool MatchStringOpen(const unsigned char* s, std::size_t n, std::size_t j, CLexState& state,
                        std::string* heredoc, std::uint8_t* heredocForm, std::size_t* length) const;
+  // Fills breakBytes_ and breakPairs_ from the table entry.
+  void FindBreaks();
+  template <class Scan>
+  void ClassifyLineWith(const Scan& scan, const unsigned char* s, std::size_t n, CLexState& state,
+                        CLineStats& stats) const;
   std::size_t MatchClose(const CForm& form, const CLexState& state, const unsigned char* s,
                          std::size_t n, std::size_t j) const;
 
   const CLanguage& language_;
   std::array<bool, 256> codeSpecial_{};
   std::array<bool, 256> openSpecial_{};
+  std::vector<std::string> lineComments_;
+  std::array<bool, 256> breakBytes_{};
+  std::vector<CPair> breakPairs_;
+  CNibbleSet breakNibbles_;
   CNibbleSet codeNibbles_;
   CNibbleSet openNibbles_;
   bool nibbles_ = false;

@@ -117,13 +117,15 @@ TEST_P(LexLinesPass, AgreesWithTheLexerOnRandomTextOfEveryLanguage) {
 TEST_P(LexLinesPass, FindsSpecialBytesAcrossWindowEdges) {
   const CScanPass pass(GetParam());
   const LexLinesFunction lex = GetParam() == "plain" ? LexLinesPlain : LexLines;
-  for (const char* name : {"C++", "Python", "Rust", "Lua", "Shell"}) {
+  for (const char* name : {"C++", "Python", "Rust", "Lua", "Shell", "Perl", "PHP", "C#"}) {
     const CLexer& lexer = LexerOf(*FindLanguageByName(name));
-    for (const char* token : {"/*", "*/", "//", "\"", "\\\"", "#", "\"\"\"", "--[[", "]]", "'"}) {
+    for (const char* token : {"/*", "*/", "//", "\"", "\\\"", "#", "\"\"\"", "--[[", "]]", "'",
+                              "=pod", "<<EOT", "@\"", "R\"x(", "r#\""}) {
       for (std::size_t at = 0; at < 140; ++at) {
         for (const char* before : {"", "/*\n", "\"\"\"\n", "--[[\n", "x = \"\n"}) {
           std::string text = before + std::string(at, at % 3 ? 'a' : ' ') + token + " b\n" +
-                             "next\n*/\n]]\n\"\"\"\n\"\nlast;\n" + std::string(150, ' ') + "\n";
+                             "next\n*/\n]]\n\"\"\"\n\"\n=cut\nEOT\n)x\"\nlast;\n" +
+                             std::string(150, ' ') + "\n";
           SCOPED_TRACE(std::string(name) + ": " + testing::PrintToString(text));
           const CLexResult got = Lex(lex, lexer, text);
           const CLexResult want = Reference(lexer, text);

@@ -136,8 +136,8 @@ TEST(LexerTest, Python) {
                     {"# inside the string", kCode, "inside it too"},
                     {"\"\"\"", kCode, "and its close"},
                     {"'''One line.'''", kComment, "a docstring of one line"},
-      {"r\"\"\"Raw \\d.", kComment, "a docstring with a prefix"},
-      {"\"\"\"", kEmptyComment, "its close"},
+                    {"r\"\"\"Raw \\d.", kComment, "a docstring with a prefix"},
+                    {"\"\"\"", kEmptyComment, "its close"},
                     {"\"\"\"\"\"\"", kEmptyComment, "an empty docstring: markers only"},
                     {"y = '#'  # c", kCode, "a '#' in a string opens nothing"},
                     {"#", kEmptyComment, "a marker alone"},
@@ -145,15 +145,14 @@ TEST(LexerTest, Python) {
 }
 
 TEST(LexerTest, Shell) {
-  ExpectClasses(
-      "Shell",
-      {
-              {"cat << 'EOF' > out # c", kCode, "a heredoc opens; the rest of the line is code"},
-          {"# not a comment", kCode, "its text"},
-          {"EOF", kCode, "its word ends it"},
-          {"echo \"a", kCode, "a double-quoted string spans lines"},
-          {"# still in it\"", kCode, "and ends here"},
-      });
+  ExpectClasses("Shell", {
+                             {"cat << 'EOF' > out # c", kCode,
+                              "a heredoc opens; the rest of the line is code"},
+                             {"# not a comment", kCode, "its text"},
+                             {"EOF", kCode, "its word ends it"},
+                             {"echo \"a", kCode, "a double-quoted string spans lines"},
+                             {"# still in it\"", kCode, "and ends here"},
+                         });
 }
 
 TEST(LexerTest, RustAndSwift) {
