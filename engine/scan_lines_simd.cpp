@@ -406,30 +406,37 @@ struct CClassifierRules {
 
 // The masks of the 64 bytes at `at` for a language of /type: `slashes`
 // holds where something may open that makes a line of code more than its
-// bytes (CLexer::breakBytes() and breakPairs()), `stars` every byte that may
-// start something in its code (CLexer::codeSpecial()), `closes` those that
-// may end or nest what spans lines, and `counted` leaves every white-space
-// byte out. A pair is found within the window only: a line whose pair
-// stands across its end goes on in the next window, which starts with it,
-// and a line longer than a window is looked at for `stars`.
+// bytes (CLexer::codeBreaks()), `opens` where something may end or nest
+// that makes a line inside a block comment more (CLexer::blockBreaks()),
+// `stars` every byte that may start something in its code
+// (CLexer::codeSpecial()), `closes` every byte that may end or nest what
+// spans lines (CLexer::openSpecial()), and `counted` leaves every
+// white-space byte out. A pair is found within the window only: a line
+// whose pair stands across its end goes on in the next window, which starts
+// with it, and a line longer than a window is looked at for `stars` and
+// `closes`.
 HWY_INLINE CWindow FindLexBytes(const unsigned char* at, const CLexer& lexer) {
   CWindow w{};
   const hn::CappedTag<std::uint8_t, 64> d;
   const std::size_t lanes = hn::Lanes(d);
+  const CLexer::CBreaks& code = lexer.codeBreaks();
+  const CLexer::CBreaks& block = lexer.blockBreaks();
 #if HWY_TARGET != HWY_SCALAR
   const auto decorationLow = hn::LoadDup128(d, kLexDecorationTables.low.data());
   const auto decorationHigh = hn::LoadDup128(d, kLexDecorationTables.high.data());
-  const auto codeLow = hn::LoadDup128(d, lexer.codeNibbles().low.data());
-  const auto codeHigh = hn::LoadDup128(d, lexer.codeNibbles().high.data());
+  const auto specialLow = hn::LoadDup128(d, lexer.codeNibbles().low.data());
+  const auto specialHigh = hn::LoadDup128(d, lexer.codeNibbles().high.data());
   const auto openLow = hn::LoadDup128(d, lexer.openNibbles().low.data());
   const auto openHigh = hn::LoadDup128(d, lexer.openNibbles().high.data());
-  const auto breakLow = hn::LoadDup128(d, lexer.breakNibbles().low.data());
-  const auto breakHigh = hn::LoadDup128(d, lexer.breakNibbles().high.data());
+  const auto codeLow = hn::LoadDup128(d, code.nibbles.low.data());
+  const auto codeHigh = hn::LoadDup128(d, code.nibbles.high.data());
+  const auto blockLow = hn::LoadDup128(d, block.nibbles.low.data());
+  const auto blockHigh = hn::LoadDup128(d, block.nibbles.high.data());
 #endif
-  const std::size_t pairCount = lexer.breakPairCount();
-  const CLexer::CPair* const pairs = lexer.breakPairs();
-  std::uint64_t firsts[CLexer::kMaxBreakPairs] = {};
-  std::uint64_t seconds[CLexer::kMaxBreakPairs] = {};
+  // Where the first and the second byte of each pair stand.
+  constexpr std::size_t kPairs = CLexer::CBreaks::kMaxPairs;
+  std::uint64_t firsts[2][kPairs] = {};
+  std::uint64_t seconds[2][kPairs] = {};
   const bool hashes = lexer.plainDirectives();
   auto lowest = hn::Set(d, 0xFF);
   for (std::size_t i = 0; i < 64; i += lanes) {
@@ -440,35 +447,50 @@ HWY_INLINE CWindow FindLexBytes(const unsigned char* at, const CLexer& lexer) {
     const auto white = hn::Or(hn::Eq(v, hn::Set(d, ' ')), hn::AndNot(lineFeed, controlWhite));
     lowest = hn::Min(lowest, hn::Min(v, hn::Xor(v, hn::Set(d, kEndOfText))));
 #if HWY_TARGET == HWY_SCALAR
-    const auto counted = hn::Eq(hn::Set(d, kIsLexDecoration[at[i]] ? 1 : 0), hn::Zero(d));
-    const auto code = hn::Ne(hn::Set(d, lexer.codeSpecial()[at[i]] ? 1 : 0), hn::Zero(d));
-    const auto open = hn::Ne(hn::Set(d, lexer.openSpecial()[at[i]] ? 1 : 0), hn::Zero(d));
-    const auto breaks = hn::Ne(hn::Set(d, lexer.breakBytes()[at[i]] ? 1 : 0), hn::Zero(d));
+    auto inTable = [&](const std::array<bool, 256>& table) {
+      return hn::Ne(hn::Set(d, table[at[i]] ? 1 : 0), hn::Zero(d));
+    };
+    const auto counted = hn::Not(inTable(kIsLexDecoration));
+    const auto special = inTable(lexer.codeSpecial());
+    const auto open = inTable(lexer.openSpecial());
+    const auto codeBreaks = inTable(code.bytes);
+    const auto blockBreaks = inTable(block.bytes);
 #else
     const auto lowHalf = hn::And(v, hn::Set(d, 0x0F));
     const auto highHalf = hn::ShiftRight<4>(v);
     auto inSet = [&](const auto& low, const auto& high) {
-      return hn::And(hn::TableLookupBytes(low, lowHalf), hn::TableLookupBytes(high, highHalf));
+      return hn::Ne(
+          hn::And(hn::TableLookupBytes(low, lowHalf), hn::TableLookupBytes(high, highHalf)),
+          hn::Zero(d));
     };
-    const auto counted = hn::Eq(inSet(decorationLow, decorationHigh), hn::Zero(d));
-    const auto code = hn::Ne(inSet(codeLow, codeHigh), hn::Zero(d));
-    const auto open = hn::Ne(inSet(openLow, openHigh), hn::Zero(d));
-    const auto breaks = hn::Ne(inSet(breakLow, breakHigh), hn::Zero(d));
+    const auto counted = hn::Not(inSet(decorationLow, decorationHigh));
+    const auto special = inSet(specialLow, specialHigh);
+    const auto open = inSet(openLow, openHigh);
+    const auto codeBreaks = inSet(codeLow, codeHigh);
+    const auto blockBreaks = inSet(blockLow, blockHigh);
 #endif
     const unsigned shift = static_cast<unsigned>(i);
     w.lineFeeds |= MaskBits(d, lineFeed) << shift;
     w.white |= MaskBits(d, white) << shift;
     w.counted |= MaskBits(d, counted) << shift;
     if (hashes) w.hashes |= MaskBits(d, hn::Eq(v, hn::Set(d, '#'))) << shift;
-    w.stars |= MaskBits(d, code) << shift;
-    w.slashes |= MaskBits(d, breaks) << shift;
+    w.stars |= MaskBits(d, special) << shift;
     w.closes |= MaskBits(d, open) << shift;
-    for (std::size_t k = 0; k < pairCount; ++k) {
-      firsts[k] |= MaskBits(d, hn::Eq(v, hn::Set(d, pairs[k].first))) << shift;
-      seconds[k] |= MaskBits(d, hn::Eq(v, hn::Set(d, pairs[k].second))) << shift;
+    w.slashes |= MaskBits(d, codeBreaks) << shift;
+    w.opens |= MaskBits(d, blockBreaks) << shift;
+    for (std::size_t k = 0; k < code.pairs.size(); ++k) {
+      firsts[0][k] |= MaskBits(d, hn::Eq(v, hn::Set(d, code.pairs[k].first))) << shift;
+      seconds[0][k] |= MaskBits(d, hn::Eq(v, hn::Set(d, code.pairs[k].second))) << shift;
+    }
+    for (std::size_t k = 0; k < block.pairs.size(); ++k) {
+      firsts[1][k] |= MaskBits(d, hn::Eq(v, hn::Set(d, block.pairs[k].first))) << shift;
+      seconds[1][k] |= MaskBits(d, hn::Eq(v, hn::Set(d, block.pairs[k].second))) << shift;
     }
   }
-  for (std::size_t k = 0; k < pairCount; ++k) w.slashes |= firsts[k] & (seconds[k] >> 1);
+  for (std::size_t k = 0; k < code.pairs.size(); ++k)
+    w.slashes |= firsts[0][k] & (seconds[0][k] >> 1);
+  for (std::size_t k = 0; k < block.pairs.size(); ++k)
+    w.opens |= firsts[1][k] & (seconds[1][k] >> 1);
   w.hasNulOrEndOfText = !hn::AllFalse(d, hn::Eq(lowest, hn::Zero(d)));
   return w;
 }
@@ -490,13 +512,26 @@ struct CLexerRules {
 
   CWindow Find(const unsigned char* at) const { return FindLexBytes(at, lexer); }
   std::uint64_t Breaks(const CWindow& w, const CLexState& state) const {
-    if (state.mode == CLexState::kCode) return w.slashes;
-    return lexer.LinesAllSpecial(state) ? ~std::uint64_t{0} : w.closes;
+    switch (state.mode) {
+      case CLexState::kCode:
+        return w.slashes;
+      case CLexState::kBlockComment:
+        return w.opens;
+      default:
+        return lexer.LinesAllSpecial(state) ? ~std::uint64_t{0} : w.closes;
+    }
   }
   // The same for a line longer than a window, whose pairs may stand across
-  // a window's end: every byte that may start something counts.
+  // a window's end: every byte that may start or end something counts.
   std::uint64_t LongBreaks(const CWindow& w, const CLexState& state) const {
-    return state.mode == CLexState::kCode ? w.stars : Breaks(w, state);
+    switch (state.mode) {
+      case CLexState::kCode:
+        return w.stars;
+      case CLexState::kBlockComment:
+        return w.closes;
+      default:
+        return Breaks(w, state);
+    }
   }
   PlainClass ClassOf(const CLexState& state) const {
     switch (state.mode) {
@@ -517,13 +552,35 @@ struct CLexerRules {
       return;
     }
     const unsigned first = LowestBit(text);
+    const unsigned last = HighestBit(text);
+    // Most such lines hold a line comment before anything else that
+    // matters: the masks tell their class.
+    const std::uint64_t specials = w.stars & Range(first, last + 1);
+    std::size_t marker = 0;
+    if (state.mode == CLexState::kCode && specials != 0 &&
+        lexer.OpensLineComment(reinterpret_cast<const char*>(base + first), last - first + 1,
+                               LowestBit(specials) - first, &marker)) {
+      const unsigned at = LowestBit(specials);
+      const bool code = (w.counted & Range(first, at)) != 0;
+      counts.lines += 1;
+      counts.characters += last - first + 1;
+      if (code) {
+        counts.codeLines += 1;
+        if (lexer.language().directives && base[first] == '#') counts.directiveLines += 1;
+      } else if ((w.counted & Range(at + static_cast<unsigned>(marker), last + 1)) != 0) {
+        counts.commentLines += 1;
+      } else {
+        counts.emptyCommentLines += 1;
+      }
+      return;
+    }
     CLineMasks masks;
     masks.code[0] = w.stars;
     masks.open[0] = w.closes;
     masks.counted[0] = w.counted;
     masks.words = 1;
-    lexer.ClassifyMaskedLine(reinterpret_cast<const char*>(base + first),
-                             HighestBit(text) - first + 1, masks, first, state, counts);
+    lexer.ClassifyMaskedLine(reinterpret_cast<const char*>(base + first), last - first + 1, masks,
+                             first, state, counts);
   }
   void AddToLong(LongLine& line, const CWindow& w, const unsigned char* base, unsigned from,
                  unsigned to, const CLexState& state) const {

@@ -110,16 +110,41 @@ CLexer::CLexer(const CLanguage& language) : language_(language) {
   FindBreaks();
   nibbles_ = MakeNibbleSet(codeSpecial_, &codeNibbles_) &&
              MakeNibbleSet(openSpecial_, &openNibbles_) &&
-             MakeNibbleSet(breakBytes_, &breakNibbles_);
+             MakeNibbleSet(codeBreaks_.bytes, &codeBreaks_.nibbles) &&
+             MakeNibbleSet(blockBreaks_.bytes, &blockBreaks_.nibbles);
+}
+
+bool CLexer::OpensLineComment(const char* line, std::size_t length, std::size_t at,
+                              std::size_t* marker) const {
+  const auto* s = reinterpret_cast<const unsigned char*>(line);
+  CLexState unused;
+  std::size_t size = 0;
+  return !MatchBlockOpen(s, length, at, unused, &size) && MatchLineComment(s, length, at, marker);
+}
+
+void CLexer::CBreaks::Keep(const std::vector<CPair>& found) {
+  for (const CPair& pair : found) {
+    if (bytes[pair.first]) continue;
+    bool known = false;
+    for (const CPair& kept : pairs)
+      known = known || (kept.first == pair.first && kept.second == pair.second);
+    if (known) continue;
+    if (pairs.size() == kMaxPairs)
+      bytes[pair.first] = true;
+    else
+      pairs.push_back(pair);
+  }
+  std::erase_if(pairs, [&](const CPair& pair) { return bytes[pair.first]; });
 }
 
 void CLexer::FindBreaks() {
   std::vector<CPair> pairs;
+  std::array<bool, 256>* singles = &codeBreaks_.bytes;
   auto byte = [](char c) { return static_cast<unsigned char>(c); };
   // A marker of two bytes or more is found by its first two.
   auto opens = [&](const char* text, std::size_t size) {
     if (size == 1)
-      breakBytes_[byte(text[0])] = true;
+      (*singles)[byte(text[0])] = true;
     else
       pairs.push_back({byte(text[0]), byte(text[1])});
   };
@@ -164,19 +189,22 @@ void CLexer::FindBreaks() {
           opens(form.open, std::strlen(form.open));
     }
   }
-  for (const CPair& pair : pairs) {
-    if (breakBytes_[pair.first]) continue;
-    bool known = false;
-    for (const CPair& kept : breakPairs_)
-      known = known || (kept.first == pair.first && kept.second == pair.second);
-    if (known) continue;
-    // Beyond the pairs the pass looks for, the first byte alone does.
-    if (breakPairs_.size() == kMaxBreakPairs)
-      breakBytes_[pair.first] = true;
-    else
-      breakPairs_.push_back(pair);
+  codeBreaks_.Keep(pairs);
+  // Inside a block comment: its close, and its open where they nest; a
+  // long bracket's close is "]]" or "]=".
+  pairs.clear();
+  singles = &blockBreaks_.bytes;
+  for (const CForm& block : language_.blocks) {
+    if (!block.open) break;
+    if (block.kind == FormKind::kLongBracket) {
+      pairs.push_back({']', ']'});
+      pairs.push_back({']', '='});
+    } else {
+      opens(block.close, std::strlen(block.close));
+    }
+    if (block.nests) opens(block.open, std::strlen(block.open));
   }
-  std::erase_if(breakPairs_, [&](const CPair& pair) { return breakBytes_[pair.first]; });
+  blockBreaks_.Keep(pairs);
 }
 
 bool CLexer::MatchBlockOpen(const unsigned char* s, std::size_t n, std::size_t j, CLexState& state,

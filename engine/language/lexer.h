@@ -87,23 +87,38 @@ class CLexer {
   // its bytes alone.
   const std::array<bool, 256>& codeSpecial() const { return codeSpecial_; }
   const std::array<bool, 256>& openSpecial() const { return openSpecial_; }
+  // Whether a line comment opens at byte `at` of the trimmed line of
+  // `length` bytes at `line` in code (no block comment opens there); its
+  // marker's length in `*marker`.
+  bool OpensLineComment(const char* line, std::size_t length, std::size_t at,
+                        std::size_t* marker) const;
+
   // What can make a line of code more than its bytes tell: a comment or a
-  // string that spans lines opening on it. Single bytes, and pairs of
-  // bytes (the first two of "/*", "//", "\"\"\"", "<<"), each a byte
-  // followed by the other; a line without them, strings or not, is a code
-  // line when it holds a counted byte and an empty line otherwise.
-  const std::array<bool, 256>& breakBytes() const { return breakBytes_; }
+  // string that spans lines opening on it; and what can make a line inside
+  // a block comment more: its close, or an open where they nest. Single
+  // bytes, and pairs of bytes (the first two of "/*", "//", "\"\"\"",
+  // "<<", "*/"), each a byte followed by the other. A line without them,
+  // strings or not, is a code line when it holds a counted byte and an empty
+  // line otherwise, or inside a block comment a comment line or an empty
+  // comment line.
   struct CPair {
     unsigned char first;
     unsigned char second;
   };
-  static constexpr std::size_t kMaxBreakPairs = 6;
-  const CPair* breakPairs() const { return breakPairs_.data(); }
-  std::size_t breakPairCount() const { return breakPairs_.size(); }
+  struct CBreaks {
+    static constexpr std::size_t kMaxPairs = 6;
+    std::array<bool, 256> bytes{};
+    std::vector<CPair> pairs;  // none whose first byte is among `bytes`
+    CNibbleSet nibbles;        // of `bytes`
+
+    // Adds `found`, beyond kMaxPairs by their first bytes alone.
+    void Keep(const std::vector<CPair>& found);
+  };
+  const CBreaks& codeBreaks() const { return codeBreaks_; }
+  const CBreaks& blockBreaks() const { return blockBreaks_; }
 
   // The same as nibble tables; `nibbles()` is false when a set does not fit
   // them (the pass then takes every line byte by byte).
-  const CNibbleSet& breakNibbles() const { return breakNibbles_; }
   const CNibbleSet& codeNibbles() const { return codeNibbles_; }
   const CNibbleSet& openNibbles() const { return openNibbles_; }
   bool nibbles() const { return nibbles_; }
@@ -124,7 +139,7 @@ class CLexer {
                         std::size_t* length) const;
   bool MatchStringOpen(const unsigned char* s, std::size_t n, std::size_t j, CLexState& state,
                        std::string* heredoc, std::uint8_t* heredocForm, std::size_t* length) const;
-  // Fills breakBytes_ and breakPairs_ from the table entry.
+  // Fills codeBreaks_ and blockBreaks_ from the table entry.
   void FindBreaks();
   template <class Scan>
   void ClassifyLineWith(const Scan& scan, const unsigned char* s, std::size_t n, CLexState& state,
@@ -136,9 +151,8 @@ class CLexer {
   std::array<bool, 256> codeSpecial_{};
   std::array<bool, 256> openSpecial_{};
   std::vector<std::string> lineComments_;
-  std::array<bool, 256> breakBytes_{};
-  std::vector<CPair> breakPairs_;
-  CNibbleSet breakNibbles_;
+  CBreaks codeBreaks_;
+  CBreaks blockBreaks_;
   CNibbleSet codeNibbles_;
   CNibbleSet openNibbles_;
   bool nibbles_ = false;
