@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "e2e_util.h"
+#include "run_document.h"
 #include "test_util.h"
 
 namespace {
@@ -36,31 +37,33 @@ void MakeMixedTree(const ScopedTempDir& dir) {
 TEST(TypeEndToEnd, CountsEveryLanguageByItsOwnSyntax) {
   ScopedTempDir dir;
   MakeMixedTree(dir);
-  RunResult r = RunQuorrel({dir.path(), "/type:all", "/f:csv"});
+  RunResult r = RunForDocument({dir.path(), "/type:all", "/f:csv"});
   ASSERT_EQ(r.status, 0) << r.err;
   // path,language,bytes,characters,lines,code,directives,comments,emptyComments,empty
-  const std::string p = dir.path() + "/";
   EXPECT_EQ(
       r.out,
-      "path,language,bytes,characters,lines,code,directives,comments,emptyComments,empty\r\n" + p +
-          "a.cc,C++,34,30,4,1,1,1,0,1\r\n" + p + "b.py,Python,38,34,4,2,0,1,1,0\r\n" + p +
-          "c.ts,TypeScript,28,26,2,2,0,0,0,0\r\n" + p + "e.h,C/C++ Header,16,12,1,0,1,0,0,0\r\n" +
-          p + "f.java,Java,26,10,2,1,0,1,0,0\r\n" + p + "Makefile,Makefile,23,21,2,1,0,1,0,0\r\n");
+      "path,language,bytes,characters,lines,code,directives,comments,emptyComments,empty\r\n" +
+          dir.Join("a.cc") + ",C++,34,30,4,1,1,1,0,1\r\n" + dir.Join("b.py") +
+          ",Python,38,34,4,2,0,1,1,0\r\n" + dir.Join("c.ts") + ",TypeScript,28,26,2,2,0,0,0,0\r\n" +
+          dir.Join("e.h") + ",C/C++ Header,16,12,1,0,1,0,0,0\r\n" + dir.Join("f.java") +
+          ",Java,26,10,2,1,0,1,0,0\r\n" + dir.Join("Makefile") + ",Makefile,23,21,2,1,0,1,0,0\r\n");
   EXPECT_EQ(r.err, "");
 }
 
 TEST(TypeEndToEnd, BinaryFilesAreListedAsSkippedInJson) {
   ScopedTempDir dir;
   MakeMixedTree(dir);
-  RunResult r = RunQuorrel({dir.path(), "/type:c", "/f:json"});
+  RunResult r = RunForDocument({dir.path(), "/type:c", "/f:json"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("\"skipped\":[{\"name\":\"d.c\",\"path\":\"" + dir.Join("d.c") +
+  std::string path;  // as a JSON string, backslashes doubled
+  for (char c : dir.Join("d.c")) path += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  EXPECT_NE(r.out.find("\"skipped\":[{\"name\":\"d.c\",\"path\":\"" + path +
                        "\",\"reason\":\"binary\"}]"),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("\"summary\":{\"files\":0,"), std::string::npos) << r.out;
   // Without /type the document has no such list, as before.
-  RunResult plain = RunQuorrel({dir.path(), "/f:json"});
+  RunResult plain = RunForDocument({dir.path(), "/f:json"});
   EXPECT_EQ(plain.out.find("skipped"), std::string::npos);
   EXPECT_NE(plain.out.find("\"name\":\"d.c\""), std::string::npos);
 }
@@ -71,7 +74,7 @@ TEST(TypeEndToEnd, NamesExtensionsAndRepeatsChooseTheLanguages) {
   auto languages = [&](std::vector<std::string> options) {
     std::vector<std::string> args = {dir.path(), "/f:csv"};
     args.insert(args.end(), options.begin(), options.end());
-    RunResult r = RunQuorrel(args);
+    RunResult r = RunForDocument(args);
     EXPECT_EQ(r.status, 0) << r.err;
     std::string names;
     for (std::size_t at = r.out.find("\r\n"); at != std::string::npos;
@@ -112,7 +115,7 @@ TEST(TypeEndToEnd, ListsTheLanguagesKnown) {
   EXPECT_GE(std::count(text.out.begin(), text.out.end(), '\n'), 60);
   // The list needs no path, like the version.
   EXPECT_EQ(RunQuorrel({"/no/such/dir", "--type=list"}).out, text.out);
-  RunResult json = RunQuorrel({"/type:list", "/f:json"});
+  RunResult json = RunForDocument({"/type:list", "/f:json"});
   ASSERT_EQ(json.status, 0);
   EXPECT_EQ(json.out.rfind("[{\"name\":\"C\",\"extensions\":[\"c\"],\"names\":[],"
                            "\"lineComments\":[\"//\"],\"blockComments\":[[\"/*\",\"*/\"]],"
