@@ -184,8 +184,11 @@ inline std::uint64_t RunsBelow(std::uint64_t stops, std::uint64_t bits) {
 // outside a block comment and a comment line inside one, without one an
 // empty or empty comment line; so they are counted together, from the
 // masks, with no work for each line.
-inline void CountPlainLines(const CWindow& w, unsigned first, unsigned last, PlainClass kind,
-                            CLineStats& stats) {
+// (Forced inline: as a function of its own it is compiled for the baseline
+// instruction set, without a popcount instruction, and the pass over the
+// Linux sources' headers ran a quarter slower.)
+HWY_INLINE void CountPlainLines(const CWindow& w, unsigned first, unsigned last, PlainClass kind,
+                                CLineStats& stats) {
   const std::uint64_t lines = ((std::uint64_t{2} << last) - 1) & From(first);
   const std::uint64_t ends = w.lineFeeds & lines;
   const std::uint64_t starts = ((ends << 1) | (std::uint64_t{1} << first)) & lines;
@@ -382,24 +385,26 @@ struct CClassifierRules {
   using State = int;
   using LongLine = CLongLine;
 
-  CWindow Find(const unsigned char* at) const { return FindBytes(at); }
-  std::uint64_t Breaks(const CWindow& w, int block) const { return block ? w.closes : w.slashes; }
-  PlainClass ClassOf(int block) const {
+  HWY_INLINE CWindow Find(const unsigned char* at) const { return FindBytes(at); }
+  HWY_INLINE std::uint64_t Breaks(const CWindow& w, int block) const {
+    return block ? w.closes : w.slashes;
+  }
+  HWY_INLINE PlainClass ClassOf(int block) const {
     return block ? PlainClass::kComment : PlainClass::kCodeAndDirectives;
   }
-  void CountMarked(const CWindow& w, const unsigned char* base, unsigned start, unsigned end,
-                   int& block, CLineStats& counts) const {
+  HWY_INLINE void CountMarked(const CWindow& w, const unsigned char* base, unsigned start,
+                              unsigned end, int& block, CLineStats& counts) const {
     CountMarkedLine(w, base, start, end, block, counts);
   }
-  void AddToLong(CLongLine& line, const CWindow& w, const unsigned char* base, unsigned from,
-                 unsigned to, int block) const {
+  HWY_INLINE void AddToLong(CLongLine& line, const CWindow& w, const unsigned char* base,
+                            unsigned from, unsigned to, int block) const {
     AddToLongLine(line, w, base, from, to, block);
   }
-  void ClassifyLong(const CLongLine& line, int& block, CLineStats& counts) const {
+  HWY_INLINE void ClassifyLong(const CLongLine& line, int& block, CLineStats& counts) const {
     ClassifyLongLine(line, block, counts);
   }
-  const char* PlainFrom(const char* begin, const char* from, const char* end, int& block,
-                        CLineStats& stats) const {
+  HWY_INLINE const char* PlainFrom(const char* begin, const char* from, const char* end, int& block,
+                                   CLineStats& stats) const {
     return ScanLinesPlainFrom(begin, from, end, block, stats);
   }
 };
@@ -510,8 +515,8 @@ struct CLexerRules {
 
   const CLexer& lexer;
 
-  CWindow Find(const unsigned char* at) const { return FindLexBytes(at, lexer); }
-  std::uint64_t Breaks(const CWindow& w, const CLexState& state) const {
+  HWY_INLINE CWindow Find(const unsigned char* at) const { return FindLexBytes(at, lexer); }
+  HWY_INLINE std::uint64_t Breaks(const CWindow& w, const CLexState& state) const {
     switch (state.mode) {
       case CLexState::kCode:
         return w.slashes;
@@ -523,7 +528,7 @@ struct CLexerRules {
   }
   // The same for a line longer than a window, whose pairs may stand across
   // a window's end: every byte that may start or end something counts.
-  std::uint64_t LongBreaks(const CWindow& w, const CLexState& state) const {
+  HWY_INLINE std::uint64_t LongBreaks(const CWindow& w, const CLexState& state) const {
     switch (state.mode) {
       case CLexState::kCode:
         return w.stars;
@@ -533,7 +538,7 @@ struct CLexerRules {
         return Breaks(w, state);
     }
   }
-  PlainClass ClassOf(const CLexState& state) const {
+  HWY_INLINE PlainClass ClassOf(const CLexState& state) const {
     switch (state.mode) {
       case CLexState::kCode:
         return PlainClass::kCodeAndDirectives;
@@ -582,8 +587,8 @@ struct CLexerRules {
     lexer.ClassifyMaskedLine(reinterpret_cast<const char*>(base + first), last - first + 1, masks,
                              first, state, counts);
   }
-  void AddToLong(LongLine& line, const CWindow& w, const unsigned char* base, unsigned from,
-                 unsigned to, const CLexState& state) const {
+  HWY_INLINE void AddToLong(LongLine& line, const CWindow& w, const unsigned char* base,
+                            unsigned from, unsigned to, const CLexState& state) const {
     if (line.start == nullptr) line.start = base;
     if (line.windows < CLineMasks::kMaxWords) {
       line.masks.code[line.windows] = w.stars;
@@ -630,8 +635,8 @@ struct CLexerRules {
       counts.emptyLines += 1;
     }
   }
-  const char* PlainFrom(const char* begin, const char* from, const char* end, CLexState& state,
-                        CLineStats& stats) const {
+  HWY_INLINE const char* PlainFrom(const char* begin, const char* from, const char* end,
+                                   CLexState& state, CLineStats& stats) const {
     return LexLinesPlainFrom(lexer, begin, from, end, state, stats);
   }
 };
