@@ -353,8 +353,9 @@ BENCHMARK(BM_CountFile);
 // The languages of /type, each over up to 4 MB of its real files found on
 // this machine (Debian's packages put them there), one file at a time as a
 // run reads them: the lexer's pass per family of syntax, beside the C pass
-// above. QUORREL_BENCH_<NAME> (NAME in upper case, "C_SHARP" style: letters
-// and digits only) names another directory for a language.
+// above. QUORREL_BENCH_<NAME> (the name in upper case, letters and digits
+// only: QUORREL_BENCH_TYPESCRIPT, QUORREL_BENCH_C for C++) names another
+// directory for a language.
 struct CLexCorpus {
   const char* language;
   const char* root;        // searched below; the first that exists of those blank-separated
@@ -363,6 +364,7 @@ struct CLexCorpus {
 
 constexpr CLexCorpus kLexCorpora[] = {
     {"C", "/usr/include", ".c .h"},
+    {"C++", "/usr/include", ".hpp .hh .hxx .cc .cpp"},
     {"Python", "/usr/lib/python3.11 /usr/lib/python3", ".py"},
     {"Perl", "/usr/share/perl", ".pm .pl"},
     {"Shell", "/usr/share /usr/lib", ".sh"},
@@ -435,15 +437,16 @@ void BM_LexTree(benchmark::State& state, const CLexCorpus* corpus) {
   state.SetLabel(ScanLinesTarget());
 }
 BENCHMARK_CAPTURE(BM_LexTree, C, &kLexCorpora[0]);
-BENCHMARK_CAPTURE(BM_LexTree, Python, &kLexCorpora[1]);
-BENCHMARK_CAPTURE(BM_LexTree, Perl, &kLexCorpora[2]);
-BENCHMARK_CAPTURE(BM_LexTree, Shell, &kLexCorpora[3]);
-BENCHMARK_CAPTURE(BM_LexTree, Go, &kLexCorpora[4]);
-BENCHMARK_CAPTURE(BM_LexTree, JavaScript, &kLexCorpora[5]);
-BENCHMARK_CAPTURE(BM_LexTree, TypeScript, &kLexCorpora[6]);
-BENCHMARK_CAPTURE(BM_LexTree, SQL, &kLexCorpora[7]);
-BENCHMARK_CAPTURE(BM_LexTree, CSS, &kLexCorpora[8]);
-BENCHMARK_CAPTURE(BM_LexTree, Assembly, &kLexCorpora[9]);
-BENCHMARK_CAPTURE(BM_LexTree, HTML, &kLexCorpora[10]);
+BENCHMARK_CAPTURE(BM_LexTree, Cpp, &kLexCorpora[1]);
+BENCHMARK_CAPTURE(BM_LexTree, Python, &kLexCorpora[2]);
+BENCHMARK_CAPTURE(BM_LexTree, Perl, &kLexCorpora[3]);
+BENCHMARK_CAPTURE(BM_LexTree, Shell, &kLexCorpora[4]);
+BENCHMARK_CAPTURE(BM_LexTree, Go, &kLexCorpora[5]);
+BENCHMARK_CAPTURE(BM_LexTree, JavaScript, &kLexCorpora[6]);
+BENCHMARK_CAPTURE(BM_LexTree, TypeScript, &kLexCorpora[7]);
+BENCHMARK_CAPTURE(BM_LexTree, SQL, &kLexCorpora[8]);
+BENCHMARK_CAPTURE(BM_LexTree, CSS, &kLexCorpora[9]);
+BENCHMARK_CAPTURE(BM_LexTree, Assembly, &kLexCorpora[10]);
+BENCHMARK_CAPTURE(BM_LexTree, HTML, &kLexCorpora[11]);
 
 }  // namespace
