@@ -1,5 +1,11 @@
 // The languages /type counts, as data: one entry each, with what its lines
-// are made of. A language is added here and nowhere else.
+// are made of. A language is added here and nowhere else: one entry in
+// kLanguages (language_table.cpp), in the order of names, with its
+// extensions (an extension another entry claims too needs a word beside it
+// on which comes first, and a case in language_table_test.cpp), its file
+// names, its comment markers and its string forms; the lexer, the SIMD pass,
+// /type:list, the completion and the reports follow from it. A fixture of its
+// lines worked out by hand goes into tests/engine/language/lexer_test.cpp.
 #pragma once
 
 #include <cstddef>
