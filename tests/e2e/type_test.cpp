@@ -183,20 +183,21 @@ namespace {
 TEST(TypeEndToEnd, CountsWhatGitTracks) {
   ScopedTempDir dir;
   const std::string repo = dir.Join("repo");
-  RunResult made = RunProgram(
-      "sh", {"-c",
-             "git init -q -b main repo && cd repo && printf 'print(1)  # c\\n' > a.py && "
-             "printf 'package a // c\\n' > b.go && git add a.py b.go && "
-             "git -c user.name=t -c user.email=t@t commit -qm one && "
-             "printf 'print(2)\\n' > untracked.py && printf 'x = 1\\n' > a.py"},
-      InDirectory(dir.path()));
+  RunResult made =
+      RunProgram("sh",
+                 {"-c",
+                  "git init -q -b main repo && cd repo && printf 'print(1)  # c\\n' > a.py && "
+                  "printf 'package a // c\\n' > b.go && git add a.py b.go && "
+                  "git -c user.name=t -c user.email=t@t commit -qm one && "
+                  "printf 'print(2)\\n' > untracked.py && printf 'x = 1\\n' > a.py"},
+                 InDirectory(dir.path()));
   if (made.status == 127) GTEST_SKIP() << "no git here";
   ASSERT_EQ(made.status, 0) << made.err;
   const std::string header =
       "path,language,bytes,characters,lines,code,directives,comments,emptyComments,empty\r\n";
-  EXPECT_EQ(RunQuorrel({repo, "/git", "/type:all", "/f:csv"}).out,
-            header + repo + "/a.py,Python,6,5,1,1,0,0,0,0\r\n" + repo +
-                "/b.go,Go,15,14,1,1,0,0,0,0\r\n");
+  EXPECT_EQ(
+      RunQuorrel({repo, "/git", "/type:all", "/f:csv"}).out,
+      header + repo + "/a.py,Python,6,5,1,1,0,0,0,0\r\n" + repo + "/b.go,Go,15,14,1,1,0,0,0,0\r\n");
   EXPECT_EQ(RunQuorrel({repo, "/git:HEAD", "/type:python", "/f:csv"}).out,
             header + repo + "/a.py,Python,14,13,1,1,0,0,0,0\r\n");
 }
