@@ -162,10 +162,11 @@ int Run(int argc, const char* const* argv) {
   info.gitRevision = g_console.gitRevision;
   std::unique_ptr<CHistorySource> history;
   std::string historyNote;
-  if (parsed && !g_console.versionRequested && (g_console.flags & OPT_GIT))
-    OpenGitSources(&roots, &gitSources, &change, &info);
-  if (parsed && !g_console.versionRequested && (g_console.flags & OPT_HISTORY))
-    OpenHistory(roots, &history, &historyNote);
+  // The version and the table of languages read no repository.
+  const bool counts =
+      parsed && !g_console.versionRequested && !g_console.languageTableRequested;
+  if (counts && (g_console.flags & OPT_GIT)) OpenGitSources(&roots, &gitSources, &change, &info);
+  if (counts && (g_console.flags & OPT_HISTORY)) OpenHistory(roots, &history, &historyNote);
   for (const CWalkRoot& root : roots) info.paths.push_back(root.path);
   if (!g_console.ReportCommandLine()) return -1;
   if (g_console.versionRequested) {
@@ -175,6 +176,10 @@ int Run(int argc, const char* const* argv) {
   if (g_console.flags & OPT_HELP) {
     g_console.PrintHelp();
     if (g_console.helpOfOurOwn) g_console.PrintOptionsOfOurOwn();
+    return 0;
+  }
+  if (g_console.languageTableRequested) {
+    g_console.PrintLanguageTable();
     return 0;
   }
   if (history) return RunHistory(roots.front().path, *history, historyNote);
