@@ -26,8 +26,7 @@ constexpr OptionEntry kOptionTable[] = {
     {"display", OPT_DISPLAY},   {"verbose", OPT_VERBOSE},
     {"format", OPT_FORMAT},     {"languages", OPT_LANGUAGES},
     {"exclude", OPT_EXCLUDE},   {"git", OPT_GIT},
-    {"history", OPT_HISTORY},
-    {"type", OPT_TYPE},
+    {"history", OPT_HISTORY},   {"type", OPT_TYPE},
 };
 
 struct DisplayModeEntry {
@@ -187,6 +186,8 @@ bool CConsole::ReportCommandLine() {
         "\"%s\" ignored: neither an option nor the path (the first argument, or the one "
         "after --)",
         word.c_str());
+  // The table of languages reads no path.
+  if (languageTableRequested) return true;
   bool allExist = true;
   for (const CPathArgument& argument : paths) {
     if (argument.exists) continue;

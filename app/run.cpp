@@ -163,8 +163,7 @@ int Run(int argc, const char* const* argv) {
   std::unique_ptr<CHistorySource> history;
   std::string historyNote;
   // The version and the table of languages read no repository.
-  const bool counts =
-      parsed && !g_console.versionRequested && !g_console.languageTableRequested;
+  const bool counts = parsed && !g_console.versionRequested && !g_console.languageTableRequested;
   if (counts && (g_console.flags & OPT_GIT)) OpenGitSources(&roots, &gitSources, &change, &info);
   if (counts && (g_console.flags & OPT_HISTORY)) OpenHistory(roots, &history, &historyNote);
   for (const CWalkRoot& root : roots) info.paths.push_back(root.path);

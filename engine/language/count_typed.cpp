@@ -98,11 +98,16 @@ bool HashComments(const CLanguage& language) {
   return found;
 }
 
-// Counts the interpreter line ("#!/bin/sh") that begins the `n` bytes at
-// `data` as a code line, and returns its length with its line feed; 0 when
-// there is none. Though '#' opens a comment there, the line says what runs
-// the script. Only a line the first piece ends, with neither a NUL nor a
-// 0x1A on it, is taken here; any other goes the usual way.
+}  // namespace
+
+std::size_t Utf8ByteOrderMarkLength(const char* data, std::size_t n) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  return n >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+}
+
+// Though '#' opens a comment there, the line says what runs the script.
+// Only a line the first piece ends, with neither a NUL nor a 0x1A on it, is
+// taken here.
 std::size_t CountInterpreterLine(const char* data, std::size_t n, const CLanguage& language,
                                  CLineStats& stats) {
   if (n < 2 || data[0] != '#' || data[1] != '!' || !HashComments(language)) return 0;
@@ -115,8 +120,6 @@ std::size_t CountInterpreterLine(const char* data, std::size_t n, const CLanguag
   stats.characters += end - data;
   return static_cast<std::size_t>(lf + 1 - data);
 }
-
-}  // namespace
 
 TypedCount CountTypedStream(CByteStream& stream, CLineStats& stats, const CLexer& lexer) {
   std::int64_t size = 0;
@@ -181,10 +184,9 @@ TypedCount CountTypedStream(CByteStream& stream, CLineStats& stats, const CLexer
     } else {
       // A UTF-8 byte order mark says how the text is encoded; it is no part
       // of the first line.
-      if (n >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
-        data += 3;
-        n -= 3;
-      }
+      const std::size_t mark = Utf8ByteOrderMarkLength(data, n);
+      data += mark;
+      n -= mark;
       const std::size_t interpreter = CountInterpreterLine(data, n, lexer.language(), stats);
       bool going = counter.Feed(data + interpreter, n - interpreter);
       while (going && !ended) {
