@@ -107,7 +107,8 @@ void OpenHistory(const std::vector<CWalkRoot>& roots, std::unique_ptr<CHistorySo
                  std::string* note) {
   std::string error;
   if (roots.size() > 1)
-    g_console.UsageError("/history counts the commits of one path, not of %zu", roots.size());
+    g_console.UsageError("/history counts the commits of one path, not of %s",
+                         std::to_string(roots.size()).c_str());
   else if (!OpenGitHistory(roots.front().path, g_console.historyRange,
                            (g_console.flags & OPT_SUBDIRS) != 0, history, note, &error))
     g_console.UsageError("%s", error.c_str());
@@ -122,8 +123,8 @@ void OpenGitSources(std::vector<CWalkRoot>* roots, std::vector<std::unique_ptr<C
   std::string error;
   if (IsRevisionRange(revision)) {
     if (roots->size() > 1)
-      g_console.UsageError("/git:%s counts the change of one path, not of %zu", revision.c_str(),
-                           roots->size());
+      g_console.UsageError("/git:%s counts the change of one path, not of %s", revision.c_str(),
+                           std::to_string(roots->size()).c_str());
     else if (!OpenGitChange(roots->front().path, revision, change, &error))
       g_console.UsageError("%s", error.c_str());
     return;

@@ -147,6 +147,29 @@ TEST(TypeEndToEnd, GoesWithTheOtherOptions) {
   EXPECT_NE(r.out.find("6 file(s) processed."), std::string::npos) << r.out;
 }
 
+// The HTML report names the languages of the run's list, each with a colour
+// of its own, those beyond the eight of a run without /type too.
+TEST(TypeEndToEnd, TheHtmlReportShowsEveryLanguage) {
+  ScopedTempDir dir;
+  MakeMixedTree(dir);
+  WriteFile(dir.Join("sub/g.go"), "package g // c\n");
+  RunResult r = RunQuorrel({dir.path(), "/s", "/type:all", "/f:html"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"Python", "TypeScript", "Makefile", "Go", "C++"})
+    EXPECT_NE(r.out.find(std::string("</span>") + name + "</td>"), std::string::npos) << name;
+  // Every swatch the page uses has its colour.
+  const std::string swatch = "class=\"swatch s";
+  std::size_t swatches = 0;
+  for (std::size_t at = r.out.find(swatch); at != std::string::npos;
+       at = r.out.find(swatch, at + 1)) {
+    const std::size_t from = at + swatch.size();
+    const std::string id = r.out.substr(from, r.out.find('"', from) - from);
+    EXPECT_NE(r.out.find(".s" + id + "{background:"), std::string::npos) << id;
+    ++swatches;
+  }
+  EXPECT_GE(swatches, 6u);
+}
+
 }  // namespace
 
 #if !defined(_WIN32)  // Debian's Python with jsonschema
