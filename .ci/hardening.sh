@@ -92,7 +92,7 @@ step_done "ThreadSanitizer"
 # script with the fuzzer's failing status.
 cmake --preset fuzz -DQUORREL_WERROR=ON && cmake --build --preset fuzz
 runs=build/fuzz/runs
-for target in count_text classify_line command_line exclude_pattern; do
+for target in count_text lex_text classify_line command_line exclude_pattern; do
   dictionary=fuzz/c_family.dict
   case "$target" in command_line | exclude_pattern) dictionary=fuzz/command_line.dict ;; esac
   quiet=()

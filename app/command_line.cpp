@@ -26,7 +26,7 @@ constexpr OptionEntry kOptionTable[] = {
     {"display", OPT_DISPLAY},   {"verbose", OPT_VERBOSE},
     {"format", OPT_FORMAT},     {"languages", OPT_LANGUAGES},
     {"exclude", OPT_EXCLUDE},   {"git", OPT_GIT},
-    {"history", OPT_HISTORY},
+    {"history", OPT_HISTORY},   {"type", OPT_TYPE},
 };
 
 struct DisplayModeEntry {
@@ -130,11 +130,14 @@ bool CConsole::ParseCommandLine(int argc, const char* const* argv) {
   for (std::string& typed : given) paths.push_back({std::move(typed), "", false});
   path = paths.front().typed;
   if (versionRequested) return true;
+  // The table of languages needs no path, as the version needs none.
+  if (languageTableRequested && !usageError_) return true;
   // Each commit of a history is counted as /git:COMMIT counts it; a tree or
   // the index besides would be a second, different count.
   if ((flags & OPT_HISTORY) && (flags & OPT_GIT))
     UsageError("/history and /git cannot be combined: /history counts the tree of each commit");
   if (usageError_) return false;
+  if (flags & OPT_TYPE) SelectNamedTypes();
 
   // Every path is checked before anything is counted.
   bool allExist = true;
@@ -182,6 +185,8 @@ bool CConsole::ReportCommandLine() {
         "\"%s\" ignored: neither an option nor the path (the first argument, or the one "
         "after --)",
         word.c_str());
+  // The table of languages reads no path.
+  if (languageTableRequested) return true;
   bool allExist = true;
   for (const CPathArgument& argument : paths) {
     if (argument.exists) continue;
@@ -266,6 +271,7 @@ void CConsole::ApplyOption(std::uint32_t flag, const std::string& value) {
   if (flag == OPT_VERBOSE) displayLevel = DISPLAY_VERBOSE;
   if (flag == OPT_GIT) gitRevision = value;
   if (flag == OPT_HISTORY) historyRange = value;
+  if (flag == OPT_TYPE) ParseType(value);
   flags |= flag;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/languages.h"
+
 class CExcludeList;
 
 // The option flags, combined in `flags`.
@@ -21,6 +23,7 @@ inline constexpr std::uint32_t OPT_LANGUAGES = 64;
 inline constexpr std::uint32_t OPT_EXCLUDE = 128;
 inline constexpr std::uint32_t OPT_GIT = 256;
 inline constexpr std::uint32_t OPT_HISTORY = 512;
+inline constexpr std::uint32_t OPT_TYPE = 1024;
 
 // The display levels: a message is shown when `displayLevel` is at least its level.
 inline constexpr std::uint32_t DISPLAY_NORMAL = 1;
@@ -79,6 +82,13 @@ class CConsole {
   // Adds the pattern, or the patterns of the file "@FILE", of one /exclude;
   // a value it cannot use is a usage error.
   void ParseExclude(const std::string& value);
+  // Adds the languages of one /type value ("all", "list", or names and
+  // extensions separated by commas); a value it cannot use is a usage error.
+  void ParseType(const std::string& value);
+  // Makes the run's list of languages from those /type named.
+  void SelectNamedTypes();
+  // Writes the table of known languages, in the format of the run.
+  void PrintLanguageTable();
   // Resolves `path` against the current directory; false when it does not
   // exist. (ParseCommandLine calls it for each path, and clears OPT_SUBDIRS
   // when none of them is a directory.)
@@ -111,6 +121,11 @@ class CConsole {
   // included, and the run sequence before ReportCommandLine.
   void UsageError(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+  // Returns the languages the run counts, in the order reports list them.
+  const CLanguageList& RunLanguages() const {
+    return languageList ? *languageList : CLanguageList::Default();
+  }
+
   // Writes the four banner lines.
   void PrintBanner();
   // Writes the banner and the syntax text.
@@ -138,6 +153,11 @@ class CConsole {
   // The value of the last /history option: the range of commits, or empty
   // for HEAD.
   std::string historyRange;
+  // The languages the run counts, when /type chose them; null: the default
+  // list.
+  std::shared_ptr<const CLanguageList> languageList;
+  // Set by /type:list: the run prints the table of languages and ends with 0.
+  bool languageTableRequested = false;
   // Set by "--version": the run prints the version alone and ends with 0.
   bool versionRequested = false;
   // Set by the long form of help: the help goes on to the options of our own.
@@ -164,6 +184,8 @@ class CConsole {
   // What ReportCommandLine names, besides the paths that do not exist: the
   // words dropped, in argument order.
   std::vector<std::string> dropped_;
+  // The languages /type named, by their place in the table.
+  std::vector<bool> typesNamed_;
 };
 
 // The one application object of the process.

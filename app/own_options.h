@@ -35,4 +35,6 @@ inline constexpr COwnOption kOwnOptions[] = {
      "Counts git's index, a revision, or A..B", ""},
     {OPT_HISTORY, LongFormValue::kAfterEquals, "--history[=RANGE]", "/history[:RANGE]",
      "Counts every commit of a range", ""},
+    {OPT_TYPE, LongFormValue::kRequired, "--type=LANGUAGES", "/type:LANGUAGES",
+     "Counts these languages, all, or list", "all, list, or names and extensions"},
 };

@@ -107,7 +107,8 @@ void OpenHistory(const std::vector<CWalkRoot>& roots, std::unique_ptr<CHistorySo
                  std::string* note) {
   std::string error;
   if (roots.size() > 1)
-    g_console.UsageError("/history counts the commits of one path, not of %zu", roots.size());
+    g_console.UsageError("/history counts the commits of one path, not of %s",
+                         std::to_string(roots.size()).c_str());
   else if (!OpenGitHistory(roots.front().path, g_console.historyRange,
                            (g_console.flags & OPT_SUBDIRS) != 0, history, note, &error))
     g_console.UsageError("%s", error.c_str());
@@ -122,8 +123,8 @@ void OpenGitSources(std::vector<CWalkRoot>* roots, std::vector<std::unique_ptr<C
   std::string error;
   if (IsRevisionRange(revision)) {
     if (roots->size() > 1)
-      g_console.UsageError("/git:%s counts the change of one path, not of %zu", revision.c_str(),
-                           roots->size());
+      g_console.UsageError("/git:%s counts the change of one path, not of %s", revision.c_str(),
+                           std::to_string(roots->size()).c_str());
     else if (!OpenGitChange(roots->front().path, revision, change, &error))
       g_console.UsageError("%s", error.c_str());
     return;
@@ -162,10 +163,10 @@ int Run(int argc, const char* const* argv) {
   info.gitRevision = g_console.gitRevision;
   std::unique_ptr<CHistorySource> history;
   std::string historyNote;
-  if (parsed && !g_console.versionRequested && (g_console.flags & OPT_GIT))
-    OpenGitSources(&roots, &gitSources, &change, &info);
-  if (parsed && !g_console.versionRequested && (g_console.flags & OPT_HISTORY))
-    OpenHistory(roots, &history, &historyNote);
+  // The version and the table of languages read no repository.
+  const bool counts = parsed && !g_console.versionRequested && !g_console.languageTableRequested;
+  if (counts && (g_console.flags & OPT_GIT)) OpenGitSources(&roots, &gitSources, &change, &info);
+  if (counts && (g_console.flags & OPT_HISTORY)) OpenHistory(roots, &history, &historyNote);
   for (const CWalkRoot& root : roots) info.paths.push_back(root.path);
   if (!g_console.ReportCommandLine()) return -1;
   if (g_console.versionRequested) {
@@ -175,6 +176,10 @@ int Run(int argc, const char* const* argv) {
   if (g_console.flags & OPT_HELP) {
     g_console.PrintHelp();
     if (g_console.helpOfOurOwn) g_console.PrintOptionsOfOurOwn();
+    return 0;
+  }
+  if (g_console.languageTableRequested) {
+    g_console.PrintLanguageTable();
     return 0;
   }
   if (history) return RunHistory(roots.front().path, *history, historyNote);

@@ -2,7 +2,8 @@
 # Times Quorrel on a source tree against the cost of reading the same files
 # once (serially and with one reader per core), against counting their line
 # ends with `wc -l` (the same two ways), and against cloc, and prints the
-# ratios, then the formats against the verbose text. Usage:
+# ratios, then the formats against the verbose text, then /type:all against
+# `wc -l` over the files it counts, the languages it knows. Usage:
 # bench/compare.sh TREE [QUORREL_BINARY]
 # Needs GNU time (/usr/bin/time) for peak memory; cloc is timed when present.
 # RUNS sets the runs of each command (default 5); the median is shown, and
@@ -18,8 +19,9 @@ runs=${RUNS:-5}
 core=${CORE:-0}
 cores2="$core,$((core + 1))"
 list=$(mktemp)
+typelist=$(mktemp)
 timing=$(mktemp)
-trap 'rm -f "$list" "$timing"' EXIT
+trap 'rm -f "$list" "$typelist" "$timing"' EXIT
 
 # The files Quorrel counts: its 13 extensions, outside directories whose
 # names begin with a dot, links to files followed. Quorrel walks each
@@ -101,6 +103,30 @@ for f in qv:/v json:/format:json csv:/format:csv "languages:/format:text /langua
   printf '%-44s %8s   %s x /s /v, peak %s KB\n' "quorrel /s ${f#*:}, median" "${!median}" \
     "$(ratio "${!median}" "$median_qv")" "${!peak}"
 done
+
+# Every language of the tree: /type:all against `wc -l` over exactly the
+# files it counts, which it names itself (its CSV rows; binary files are not
+# among them).
+"$quorrel" "$tree" /s /type:all /format:csv | /usr/bin/python3 -c '
+import csv, sys
+for row in list(csv.reader(sys.stdin))[1:]:
+    sys.stdout.write(row[0] + "\0")' >"$typelist"
+typefiles=$(tr -cd '\0' <"$typelist" | wc -c)
+typebytes=$(xargs -0 cat <"$typelist" | wc -c)
+commands[twc1]="taskset -c $core xargs -0 wc -l <'$typelist'"
+commands[twcN]="xargs -0 -P $cores -n 200 wc -l <'$typelist'"
+commands[t1]="taskset -c $core '$quorrel' '$tree' /s /type:all"
+commands[tN]="'$quorrel' '$tree' /s /type:all"
+xargs -0 cat <"$typelist" >/dev/null
+measure twc1 twcN t1 tN
+echo "/type:all: files: $typefiles, bytes: $typebytes"
+printf '%-44s %8s\n' "wc -l over them, 1 core" "$median_twc1"
+printf '%-44s %8s\n' "wc -l over them, $cores processes" "$median_twcN"
+printf '%-44s %8s   %s x the serial wc -l, peak %s KB\n' "quorrel /s /type:all, 1 core" \
+  "$median_t1" "$(ratio "$median_t1" "$median_twc1")" "$peak_t1"
+printf '%-44s %8s   %s x the parallel wc -l, peak %s KB\n' "quorrel /s /type:all, all $cores cores" \
+  "$median_tN" "$(ratio "$median_tN" "$median_twcN")" "$peak_tN"
+
 if command -v cloc >/dev/null && [ "${CLOC:-1}" = 1 ]; then
   commands[cloc1]="taskset -c $core cloc --quiet '$tree'"
   ONCE=1 measure cloc1

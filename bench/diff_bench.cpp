@@ -48,7 +48,7 @@ void RunChange(benchmark::State& state, const char* range, std::uint32_t flags) 
       break;
     }
     CNoChangeReporter reporter;
-    ProcessChange(repo, reporter, *change);
+    ProcessChange(repo, repo, reporter, *change);
     benchmark::DoNotOptimize(reporter.files);
   }
   git_libgit2_shutdown();

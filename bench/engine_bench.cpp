@@ -1,9 +1,11 @@
 // Benchmarks of the counting engine: the classifier alone over the lines of
-// generated C code, and the reader over the same text in memory and on disk.
+// generated C code, the reader over the same text in memory and on disk, and
+// the lexer of /type over real files of each family of languages.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +23,8 @@
 
 #include "engine/classify_line.h"
 #include "engine/count_file.h"
+#include "engine/language/language_table.h"
+#include "engine/language/lexer.h"
 #include "engine/line_stats.h"
 #include "engine/scan_lines.h"
 
@@ -344,5 +349,104 @@ void BM_CountFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_CountFile);
+
+// The languages of /type, each over up to 4 MB of its real files found on
+// this machine (Debian's packages put them there), one file at a time as a
+// run reads them: the lexer's pass per family of syntax, beside the C pass
+// above. QUORREL_BENCH_<NAME> (the name in upper case, letters and digits
+// only: QUORREL_BENCH_TYPESCRIPT, QUORREL_BENCH_C for C++) names another
+// directory for a language.
+struct CLexCorpus {
+  const char* language;
+  const char* root;        // searched below; the first that exists of those blank-separated
+  const char* extensions;  // blank-separated, with their dots
+};
+
+constexpr CLexCorpus kLexCorpora[] = {
+    {"C", "/usr/include", ".c .h"},
+    {"C++", "/usr/include", ".hpp .hh .hxx .cc .cpp"},
+    {"Python", "/usr/lib/python3.11 /usr/lib/python3", ".py"},
+    {"Perl", "/usr/share/perl", ".pm .pl"},
+    {"Shell", "/usr/share /usr/lib", ".sh"},
+    {"Go", "/usr/share/go-1.19/src /usr/lib/go/src", ".go"},
+    {"JavaScript", "/usr/share/nodejs", ".js"},
+    {"TypeScript", "", ".ts"},
+    {"SQL", "/usr/share/postgresql", ".sql"},
+    {"CSS", "/usr/share", ".css"},
+    {"Assembly", "/usr/share/go-1.19/src", ".s"},
+    {"HTML", "/usr/share/doc /usr/share", ".html"},
+};
+
+const CTree& LexTree(const CLexCorpus& corpus) {
+  static std::vector<std::pair<const CLexCorpus*, std::unique_ptr<CTree>>> trees;
+  for (const auto& [which, tree] : trees)
+    if (which == &corpus) return *tree;
+  auto tree = std::make_unique<CTree>();
+  std::string variable = "QUORREL_BENCH_";
+  for (const char* p = corpus.language; *p; ++p)
+    if (std::isalnum(static_cast<unsigned char>(*p)))
+      variable += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  std::string roots = corpus.root;
+  if (const char* given = std::getenv(variable.c_str())) roots = given;
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  std::istringstream words(roots);
+  std::error_code error;
+  for (std::string root; files.empty() && words >> root;) {
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
+         it.increment(error)) {
+      const std::string extension = it->path().extension().string();
+      if (!extension.empty() &&
+          (" " + std::string(corpus.extensions) + " ").find(" " + extension + " ") !=
+              std::string::npos &&
+          it->is_regular_file(error))
+        files.push_back(it->path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& path : files) {
+    std::ifstream in(path, std::ios::binary);
+    tree->text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    tree->fileEnds.push_back(tree->text.size());
+    if (tree->text.size() >= (4 << 20)) break;
+  }
+  trees.emplace_back(&corpus, std::move(tree));
+  return *trees.back().second;
+}
+
+void BM_LexTree(benchmark::State& state, const CLexCorpus* corpus) {
+  const CTree& tree = LexTree(*corpus);
+  if (tree.text.empty()) {
+    state.SkipWithError("no files of the language here; QUORREL_BENCH_<NAME> names a directory");
+    return;
+  }
+  const CLexer& lexer = LexerOf(*FindLanguageByName(corpus->language));
+  for (auto _ : state) {
+    std::size_t begin = 0;
+    for (std::size_t end : tree.fileEnds) {
+      CLineStats stats;
+      CTextCounter counter(stats, lexer);
+      counter.Feed(tree.text.data() + begin, end - begin);
+      counter.Finish();
+      benchmark::DoNotOptimize(stats);
+      begin = end;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(tree.text.size()));
+  state.counters["files"] = static_cast<double>(tree.fileEnds.size());
+  state.SetLabel(ScanLinesTarget());
+}
+BENCHMARK_CAPTURE(BM_LexTree, C, &kLexCorpora[0]);
+BENCHMARK_CAPTURE(BM_LexTree, Cpp, &kLexCorpora[1]);
+BENCHMARK_CAPTURE(BM_LexTree, Python, &kLexCorpora[2]);
+BENCHMARK_CAPTURE(BM_LexTree, Perl, &kLexCorpora[3]);
+BENCHMARK_CAPTURE(BM_LexTree, Shell, &kLexCorpora[4]);
+BENCHMARK_CAPTURE(BM_LexTree, Go, &kLexCorpora[5]);
+BENCHMARK_CAPTURE(BM_LexTree, JavaScript, &kLexCorpora[6]);
+BENCHMARK_CAPTURE(BM_LexTree, TypeScript, &kLexCorpora[7]);
+BENCHMARK_CAPTURE(BM_LexTree, SQL, &kLexCorpora[8]);
+BENCHMARK_CAPTURE(BM_LexTree, CSS, &kLexCorpora[9]);
+BENCHMARK_CAPTURE(BM_LexTree, Assembly, &kLexCorpora[10]);
+BENCHMARK_CAPTURE(BM_LexTree, HTML, &kLexCorpora[11]);
 
 }  // namespace

@@ -7,17 +7,21 @@
 # The long options, in the order of the program's option table; those that
 # take a value end in "=".
 _quorrel_options="--help --noheader --subdirs --display= --verbose --format= --languages
---exclude= --git --git= --history --history= --version --"
+--exclude= --git --git= --history --history= --type= --version --"
 
-# Prints the languages that "quorrel --type=list" names, the first column of
-# each of its lines; nothing where the program has no such option.
+# Prints what --type takes from the program (the first argument): each
+# language that "PROGRAM --type=list" names (the first column of its
+# tab-separated lines, in lower case, with "-" for a blank), then "all" and
+# "list"; nothing where the program has no such option.
 _quorrel_types() {
-  local line
-  quorrel --type=list 2>/dev/null | while IFS= read -r line; do
-    line=${line#"${line%%[![:space:]]*}"}
-    line=${line%%  *}
-    [[ -n $line ]] && printf '%s\n' "${line,,}"
-  done
+  local name _ listed=
+  while IFS=$'\t' read -r name _; do
+    [[ -n $name ]] || continue
+    name=${name,,}
+    printf '%s\n' "${name// /-}"
+    listed=1
+  done < <("$1" --type=list 2>/dev/null)
+  if [[ -n $listed ]]; then printf '%s\n' all list; fi
 }
 
 # Prints the values that the long option `$1` (any leading part of its name)
@@ -46,7 +50,7 @@ _quorrel_values() {
       printf '%s\n' "$end$ref"
     done < <(compgen -W "$(_quorrel_git_refs)" -- "${value##*..}")
   elif [[ --type == "$name"* ]]; then
-    compgen -W "$(_quorrel_types)" -- "$value"
+    compgen -W "$(_quorrel_types "${COMP_WORDS[0]}")" -- "$value"
   elif [[ --exclude == "$name"* && $value == @* ]]; then
     local file
     while IFS= read -r file; do

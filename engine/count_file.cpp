@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::size_t kChunkSize = std::size_t{128} << 10;
+constexpr std::size_t kChunkSize = kReadBufferSize;
 constexpr std::size_t kPageSize = 4096;
 
 }  // namespace
@@ -72,7 +72,7 @@ bool CTextCounter::Feed(const char* data, std::size_t size) {
   }
 
   while (p != end) {
-    p = scanLines_(p, end, inBlockComment_, stats_);
+    p = ScanFrom(p, end);
     if (p == end) break;
     // The pass leaves a line that a NUL cuts or a 0x1A ends, and the
     // unfinished last one, which is the only line ever copied.
@@ -89,7 +89,7 @@ bool CTextCounter::Feed(const char* data, std::size_t size) {
       }
       break;
     }
-    ClassifyUntrimmedLine(p, line.text, end, inBlockComment_, stats_);
+    ClassifyPiece(p, line.text, end);
     p = line.lineEnd + 1;
   }
   return !ended_;
@@ -104,7 +104,9 @@ void CTextCounter::AppendPending(const char* begin, const char* end) {
     streamed_.Feed(begin, static_cast<std::size_t>(end - begin));
     return;
   }
-  if (pending_.size() + static_cast<std::size_t>(end - begin) <= longLine_) {
+  // A language's lexer takes whole lines only, so under /type a long line
+  // is held as it grows.
+  if (lexer_ || pending_.size() + static_cast<std::size_t>(end - begin) <= longLine_) {
     pending_.append(begin, end);
     return;
   }
@@ -117,13 +119,24 @@ void CTextCounter::AppendPending(const char* begin, const char* end) {
   pending_.clear();
 }
 
+const char* CTextCounter::ScanFrom(const char* p, const char* end) {
+  return lexer_ ? lexLines_(*lexer_, p, end, lexState_, stats_)
+                : scanLines_(p, end, inBlockComment_, stats_);
+}
+
+void CTextCounter::ClassifyPiece(const char* begin, const char* end, const char* readable) {
+  if (lexer_)
+    LexUntrimmedLine(*lexer_, begin, end, readable, lexState_, stats_);
+  else
+    ClassifyUntrimmedLine(begin, end, readable, inBlockComment_, stats_);
+}
+
 void CTextCounter::EmitPending() {
   if (streaming_) {
     streamed_.Finish(inBlockComment_, stats_);
     streaming_ = false;
   } else {
-    ClassifyUntrimmedLine(pending_.data(), pending_.data() + pending_.size(), nullptr,
-                          inBlockComment_, stats_);
+    ClassifyPiece(pending_.data(), pending_.data() + pending_.size(), nullptr);
   }
   pending_.clear();
   havePending_ = false;
@@ -139,22 +152,27 @@ bool CountFile(const char* path, CLineStats& stats, int* error) {
   return true;
 }
 
-bool CountStream(CByteStream& stream, CLineStats& stats) {
-  std::int64_t size = 0;
-  const bool sizeKnown = stream.Size(&size);
-  if (sizeKnown) stats.bytes = size;
-
-  // Each thread keeps one read buffer for all the files it counts. It starts
-  // at a page boundary: the kernel copies a read into a misaligned buffer at
-  // half the speed on some processors, which doubled the system time of a
-  // run on AMD Zen 3. (It is aligned by hand: the aligned operator new of
-  // some C++ libraries for Windows frees what it did not allocate.)
+char* ThreadReadBuffer() {
+  // It starts at a page boundary: the kernel copies a read into a
+  // misaligned buffer at half the speed on some processors, which doubled
+  // the system time of a run on AMD Zen 3. (It is aligned by hand: the
+  // aligned operator new of some C++ libraries for Windows frees what it did
+  // not allocate.)
   thread_local const std::unique_ptr<char[]> storage(new char[kChunkSize + kPageSize]);
   thread_local char* const buffer = [] {
     void* start = storage.get();
     std::size_t space = kChunkSize + kPageSize;
     return static_cast<char*>(std::align(kPageSize, kChunkSize, start, space));
   }();
+  return buffer;
+}
+
+bool CountStream(CByteStream& stream, CLineStats& stats) {
+  std::int64_t size = 0;
+  const bool sizeKnown = stream.Size(&size);
+  if (sizeKnown) stats.bytes = size;
+
+  char* const buffer = ThreadReadBuffer();
   std::int64_t total = 0;
 
   CTextCounter counter(stats);

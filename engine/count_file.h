@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/byte_stream.h"
+#include "engine/language/lex_lines.h"
 #include "engine/line_stats.h"
 #include "engine/scan_lines.h"
 #include "engine/streamed_line.h"
@@ -25,6 +26,9 @@ class CTextCounter {
   explicit CTextCounter(CLineStats& stats, ScanLinesFunction scanLines = ScanLines,
                         std::size_t longLine = kLongLine)
       : stats_(stats), scanLines_(scanLines), longLine_(longLine) {}
+  // Counts by the lexer of a language of /type instead of the classifier.
+  CTextCounter(CLineStats& stats, const CLexer& lexer, LexLinesFunction lexLines = LexLines)
+      : stats_(stats), lexer_(&lexer), lexLines_(lexLines) {}
 
   // Takes the next `size` bytes of the input. Returns false once a 0x1A byte
   // has ended the input; later bytes are then ignored.
@@ -38,11 +42,18 @@ class CTextCounter {
   void EmitPending();
   // Adds [begin, end) to the pending line, held or streamed.
   void AppendPending(const char* begin, const char* end);
+  // Runs the pass over the whole lines from `p`; returns where it stopped.
+  const char* ScanFrom(const char* p, const char* end);
+  // Trims the line [begin, end) and classifies it.
+  void ClassifyPiece(const char* begin, const char* end, const char* readable);
 
   CLineStats& stats_;
-  ScanLinesFunction scanLines_;
-  std::size_t longLine_;
+  ScanLinesFunction scanLines_ = nullptr;
+  std::size_t longLine_ = kLongLine;
   int inBlockComment_ = 0;
+  const CLexer* lexer_ = nullptr;  // under /type
+  LexLinesFunction lexLines_ = nullptr;
+  CLexState lexState_;
   std::string pending_;  // the start of a line that continues in the next piece
   CStreamedLine streamed_;
   bool streaming_ = false;  // the pending line is too long to hold: it is in `streamed_`
@@ -63,3 +74,8 @@ bool CountFile(const char* path, CLineStats& stats, int* error);
 // Counts `stream` from its first byte to its end into `stats` (zeroed by the
 // caller). Returns false when a read fails; the stream tells why.
 bool CountStream(CByteStream& stream, CLineStats& stats);
+
+// The read buffer of the calling thread, one for all the files it counts,
+// of kReadBufferSize bytes.
+char* ThreadReadBuffer();
+inline constexpr std::size_t kReadBufferSize = 128 * 1024;

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/classify_line.h"
+#include "engine/language/count_typed.h"
+#include "engine/language/lex_lines.h"
 #include "engine/scan_lines.h"
 
 namespace {
@@ -20,15 +22,25 @@ LineClass ClassOfLine(const CLineStats& before, const CLineStats& after) {
 
 }  // namespace
 
-void ClassifyLines(const char* data, std::size_t size, std::vector<LineClass>* classes) {
+void ClassifyLines(const char* data, std::size_t size, std::vector<LineClass>* classes,
+                   const CLexer* lexer) {
   classes->clear();
   const char* const end = data + size;
   int inBlockComment = 0;
+  CLexState lexState;
   // The classifier adds each line to a statistics record; the counter that
   // moved tells the line's class, so the class is the counter's by its own
   // code, not by a copy of its rules.
   CLineStats stats;
-  for (const char* line = data; line != end;) {
+  const char* start = data;
+  if (lexer) {
+    start += Utf8ByteOrderMarkLength(start, size);
+    const std::size_t interpreter = CountInterpreterLine(
+        start, static_cast<std::size_t>(end - start), lexer->language(), stats);
+    if (interpreter != 0) classes->push_back(LineClass::kCode);
+    start += interpreter;
+  }
+  for (const char* line = start; line != end;) {
     const auto* lf = static_cast<const char*>(std::memchr(line, '\n', end - line));
     const char* lineEnd = lf ? lf : end;
     // A 0x1A ends the input wherever it stands on the line, after a NUL too;
@@ -39,7 +51,10 @@ void ClassifyLines(const char* data, std::size_t size, std::vector<LineClass>* c
     if (const void* nul = std::memchr(line, '\0', textEnd - line))
       textEnd = static_cast<const char*>(nul);
     const CLineStats before = stats;
-    ClassifyUntrimmedLine(line, textEnd, end, inBlockComment, stats);
+    if (lexer)
+      LexUntrimmedLine(*lexer, line, textEnd, end, lexState, stats);
+    else
+      ClassifyUntrimmedLine(line, textEnd, end, inBlockComment, stats);
     classes->push_back(ClassOfLine(before, stats));
     if (eot || !lf) break;
     line = lf + 1;

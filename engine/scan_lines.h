@@ -32,6 +32,10 @@ const char* ScanLinesPlain(const char* begin, const char* end, int& inBlockComme
 const char* ScanLinesPlainFrom(const char* begin, const char* from, const char* end,
                                int& inBlockComment, CLineStats& stats);
 
+// Moves `begin` and `end` past the white space at both ends of [begin, end).
+// Bytes up to `readable` (null: none beyond `end`) may be read to trim faster.
+void TrimWhiteSpace(const char*& begin, const char*& end, const char* readable);
+
 // The instruction sets ScanLines can run on here, best first, by name; the
 // tests and benchmarks run it on each in turn.
 std::vector<std::string> ScanLinesTargets();

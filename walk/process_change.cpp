@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/console.h"
+#include "engine/language/lexer.h"
 #include "engine/line_classes.h"
 #include "platform/platform.h"
 #include "walk/exclude/exclude_list.h"
@@ -76,10 +77,12 @@ bool CountChange(CChangeReader& reader, const CEntryKey& beforeKey, const CEntry
   // classifies it. Where git numbers lines past a 0x1A byte, which ends the
   // counter's input, the line is counted in `lines` alone, so `lines` stays
   // git's count.
-  auto tally = [](const std::string& bytes, const std::vector<std::size_t>& numbers,
-                  CLineStats& stats) {
+  const CLanguage* syntax = g_console.RunLanguages().Syntax(change->language);
+  const CLexer* lexer = syntax ? &LexerOf(*syntax) : nullptr;
+  auto tally = [lexer](const std::string& bytes, const std::vector<std::size_t>& numbers,
+                       CLineStats& stats) {
     if (numbers.empty()) return;
-    ClassifyLines(bytes.data(), bytes.size(), &classes);
+    ClassifyLines(bytes.data(), bytes.size(), &classes, lexer);
     for (std::size_t number : numbers) {
       if (number < classes.size())
         AddLineOfClass(classes[number], stats);
@@ -100,6 +103,7 @@ class CChangeWalk {
   void Start(const char* path, const std::string& typed) {
     reporter_.RunStarted(path, source_.range());
     reporter_.PathStarted(path, typed);
+    totals_.languages.resize(g_console.RunLanguages().size());
     CChangeEntry root;
     std::string rootName;
     bool found = false;

@@ -45,7 +45,8 @@ struct CCommitPlan : CTreePlanEvents {
                  const CEntryKey& key) override {
     reports.push_back({std::string(), std::string(), queued.size()});
     queued.push_back({file, path});
-    pipeline->Count(path, name, key, file->language);
+    pipeline->Count(path, name, key, file->language,
+                    g_console.RunLanguages().Syntax(file->language));
   }
   void EntryFailed(const std::string& path, const std::string& message) override {
     reports.push_back({path, message, 0});
@@ -115,13 +116,16 @@ class CHistoryWalk {
         continue;
       }
       const CFileJob& job = results_[report.queuedIndex];
-      if (job.counted || job.absent) continue;
+      // A file that is not text (/type) is no error: /git:COMMIT lists it
+      // as skipped, and it is counted nowhere.
+      if (job.counted || job.absent || job.binary) continue;
       reporter_.FileFailed(job.path, job.error.code == 0
                                          ? job.error.text
                                          : platform::ErrorDescription(job.error.code));
     }
     results_.clear();
     CRunTotals totals;
+    totals.languages.resize(g_console.RunLanguages().size());
     cache_.Sum(plan.root, &totals);
     const CHistoryCommit& commit = history_.commits()[index];
     ++counted_;

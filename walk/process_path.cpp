@@ -43,6 +43,7 @@ class CTreeWalk {
   // Walks each of `roots` and everything the options ask for below it.
   void Run(const std::vector<CWalkRoot>& roots) {
     reporter_.RunStarted(roots.front().path);
+    totals_.languages.resize(g_console.RunLanguages().size());
     NoteRootFiles(roots);
     for (const CWalkRoot& root : roots) WalkRoot(root);
     // Here, not in the pipeline's destructor, an error raised by the last
@@ -229,12 +230,13 @@ void CTreeWalk::QueueFilesOf(const char* path, const CSourceEntry& root,
     }
     const SourceLanguage language = FindSourceLanguage(entry.name);
     if (language == LANGUAGE_NONE) return;
+    const CLanguage* syntax = g_console.RunLanguages().Syntax(language);
     if (!isDirectory) {
-      pipeline_.Count(path, entry.name, entry.key, language);
+      pipeline_.Count(path, entry.name, entry.key, language, syntax);
     } else if (!excludes_.Excludes(entry.name, false) &&
                !(!rootFiles_.empty() && id && CountedAlready(*id, entry.name)) &&
                JoinEntryPath(level.buffer.get(), path, entry.name)) {
-      pipeline_.Count(level.buffer.get(), entry.name, entry.key, language);
+      pipeline_.Count(level.buffer.get(), entry.name, entry.key, language, syntax);
     }
   };
   if (isDirectory) {
@@ -299,6 +301,10 @@ bool CTreeWalk::CanList(const char* path, const CEntryKey& key) {
 void CTreeWalk::ShowFile(CFileJob& job) {
   if (!job.counted) {
     if (job.absent) return;
+    if (job.binary) {
+      reporter_.FileSkipped(job.path, job.name);
+      return;
+    }
     reporter_.FileFailed(job.path, job.error.code == 0
                                        ? job.error.text
                                        : platform::ErrorDescription(job.error.code));

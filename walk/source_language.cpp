@@ -6,6 +6,9 @@
 #include "util/ascii.h"
 
 SourceLanguage FindSourceLanguage(const char* name) {
+  // Under /type the run's languages decide, by name and extension.
+  if (g_console.languageList)
+    return g_console.languageList->FindFile(name, !(g_console.flags & OPT_NOHEADER));
   const char* dot = platform::PathFindExtensionA(name);
   if (*dot == '\0') return LANGUAGE_NONE;
   const char* extension = dot + 1;

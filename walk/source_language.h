@@ -22,7 +22,8 @@ inline constexpr SourceExtension kSourceExtensions[] = {
     {"js", false, LANGUAGE_JAVASCRIPT}, {nullptr, false, LANGUAGE_NONE}};
 
 // Returns the language of the file `name` when it is to be counted (headers
-// are left out when OPT_NOHEADER is set), LANGUAGE_NONE otherwise.
+// are left out when OPT_NOHEADER is set), LANGUAGE_NONE otherwise: by the
+// extensions above, or under /type by the run's list of languages.
 SourceLanguage FindSourceLanguage(const char* name);
 
 // Returns true when the file `name` is to be counted. The walk asks

@@ -191,9 +191,17 @@ CCountedFile* CTreeTotalsCache::FileOf(const CEntryKey& key, SourceLanguage lang
   return file;
 }
 
+// The totals of `language` in `totals`, which grow to hold it: a node's
+// totals take only the languages below it.
+static CLineStats& LanguageTotals(CRunTotals* totals, SourceLanguage language) {
+  const auto index = static_cast<std::size_t>(language);
+  if (totals->languages.size() <= index) totals->languages.resize(index + 1);
+  return totals->languages[index];
+}
+
 void CTreeTotalsCache::Sum(const CTreePlan& plan, CRunTotals* totals) {
   if (plan.file && plan.file->counted) {
-    for (CLineStats* total : {&totals->summary, &totals->languages[plan.file->language]}) {
+    for (CLineStats* total : {&totals->summary, &LanguageTotals(totals, plan.file->language)}) {
       ++total->files;
       AddStats(*total, plan.file->stats);
     }
@@ -203,8 +211,9 @@ void CTreeTotalsCache::Sum(const CTreePlan& plan, CRunTotals* totals) {
   totals->summary.files += plan.tree->summary.files;
   AddStats(totals->summary, plan.tree->summary);
   for (const auto& [language, stats] : plan.tree->languages) {
-    totals->languages[language].files += stats.files;
-    AddStats(totals->languages[language], stats);
+    CLineStats& languageTotals = LanguageTotals(totals, language);
+    languageTotals.files += stats.files;
+    AddStats(languageTotals, stats);
   }
 }
 
@@ -216,7 +225,7 @@ void CTreeTotalsCache::SumNode(CTreeNode* node) {
   for (CCountedFile* file : node->files) Sum(CTreePlan{nullptr, file}, &totals);
   for (CTreeNode* child : node->children) Sum(CTreePlan{child, nullptr}, &totals);
   node->summary = totals.summary;
-  for (int language = 0; language < LANGUAGE_COUNT; ++language)
+  for (std::size_t language = 0; language < totals.languages.size(); ++language)
     if (totals.languages[language].files != 0)
       node->languages.emplace_back(static_cast<SourceLanguage>(language),
                                    totals.languages[language]);

@@ -42,9 +42,9 @@ class CompletionTest : public ::testing::Test {
 
   // Returns what the script offers for `words`, after "quorrel", completed
   // in the test's directory.
-  std::string Complete(const std::vector<std::string>& words,
-                       const std::string& breaks = "default") {
-    std::vector<std::string> args = {"-c", kDriver, "bash", kScript, breaks, "quorrel"};
+  std::string Complete(const std::vector<std::string>& words, const std::string& breaks = "default",
+                       const std::string& program = "quorrel") {
+    std::vector<std::string> args = {"-c", kDriver, "bash", kScript, breaks, program};
     args.insert(args.end(), words.begin(), words.end());
     RunResult r = RunProgram("bash", args, InDirectory(dir_.path()));
     EXPECT_EQ(r.status, 0) << r.err;
@@ -95,6 +95,11 @@ TEST_F(CompletionTest, OffersOptionsValuesAndDirectories) {
     for (const std::string& w : c.words) line += " [" + w + "]";
     EXPECT_EQ(Complete(c.words), c.offers) << line;
   }
+  // The languages come from the program itself.
+  EXPECT_EQ(Complete({"--type", "=", "py"}, "default", QUORREL_BINARY), "python\ncompopt:\n");
+  EXPECT_EQ(Complete({"--t", "=", "c/"}, "default", QUORREL_BINARY), "c/c++-header\ncompopt:\n");
+  EXPECT_EQ(Complete({"--type", "=", "a"}, "default", QUORREL_BINARY),
+            "ada\nall\nassembly\nawk\ncompopt:\n");
   // Where "=" does not split words, the whole word is completed.
   EXPECT_EQ(Complete({"--display=n"}, " \t\n"), "--display=normal\ncompopt:\n");
 }

@@ -34,6 +34,7 @@ inline const std::string kOptionsOfOurOwn =
     "  --exclude=PATTERN  /exclude:PATTERN  Leaves out what a pattern matches\n"
     "  --git[=REVISION]   /git[:REVISION]   Counts git's index, a revision, or A..B\n"
     "  --history[=RANGE]  /history[:RANGE]  Counts every commit of a range\n"
+    "  --type=LANGUAGES   /type:LANGUAGES   Counts these languages, all, or list\n"
     "  --version                            Writes the version and ends\n"
     "  --                                   Ends the options; paths follow\n"
     "\n";

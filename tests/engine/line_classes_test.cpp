@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "engine/count_file.h"
+#include "engine/language/count_typed.h"
+#include "engine/language/language_table.h"
+#include "engine/language/lexer.h"
 
 namespace {
 
@@ -76,6 +79,62 @@ TEST(LineClassesTest, TheSumOfTheClassesIsWhatTheReaderCounts) {
     std::string text(random() % 80, ' ');
     for (char& c : text) c = alphabet[random() % sizeof alphabet];
     ASSERT_EQ(SummedClasses(text), CountedLines(text)) << testing::PrintToString(text);
+  }
+}
+
+// The bytes of one text, read in one piece.
+class CTextStream : public CByteStream {
+ public:
+  explicit CTextStream(const std::string& text) : text_(text) {}
+  bool Size(std::int64_t* size) override {
+    *size = static_cast<std::int64_t>(text_.size());
+    return true;
+  }
+  std::int64_t Read(char*, std::size_t, const char** data) override {
+    if (read_) return 0;
+    read_ = true;
+    *data = text_.data();
+    return static_cast<std::int64_t>(text_.size());
+  }
+  CReadError LastError() const override { return {}; }
+
+ private:
+  std::string text_;
+  bool read_ = false;
+};
+
+// Under /type a change classifies each line by the language's lexer, with
+// the reader's look at the file's start: summed, the classes are what the
+// reader counts.
+TEST(LineClassesTest, UnderALanguageTheClassesAreWhatItsReaderCounts) {
+  struct Case {
+    const char* language;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Python", "#!/usr/bin/env python3\n\"\"\"Doc.\n\nMore.\"\"\"\nx = 1  # c\n\n# only\n"},
+      {"Python", "\xEF\xBB\xBF# after a byte order mark\nx = '''a\n# not a comment\n'''\n"},
+      {"Shell", "#!/bin/sh\ncat <<EOF\n# text\nEOF\n# c\n"},
+      {"C", "escape(\"\\\\\", \"/*\");\n/* a */\t/* b */\nint x; /* open\n*/\n"},
+      {"C",
+       "a\nb\x1A"
+       "c\nd\n"},
+      {"JavaScript", "const s = '*/*';\n// c\n`a\n/* in a template */`;\n"},
+  };
+  for (const Case& c : cases) {
+    const CLanguage* language = FindLanguageByName(c.language);
+    ASSERT_NE(language, nullptr) << c.language;
+    const CLexer& lexer = LexerOf(*language);
+    CLineStats counted;
+    CTextStream stream(c.text);
+    ASSERT_EQ(CountTypedStream(stream, counted, lexer), TypedCount::kCounted) << c.text;
+    counted.bytes = 0;
+    counted.characters = 0;
+    std::vector<LineClass> classes;
+    ClassifyLines(c.text.data(), c.text.size(), &classes, &lexer);
+    CLineStats summed;
+    for (LineClass lineClass : classes) AddLineOfClass(lineClass, summed);
+    EXPECT_EQ(summed, counted) << c.text;
   }
 }
 

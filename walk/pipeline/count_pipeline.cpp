@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/count_file.h"
+#include "engine/language/count_typed.h"
 #include "platform/platform.h"
 
 namespace {
@@ -64,7 +65,8 @@ class CCountPipeline::CImpl {
   CImpl(unsigned threads, std::function<void(CFileJob&)> consume, CSource& source);
   ~CImpl();
 
-  void Count(std::string path, std::string name, const CEntryKey& key, SourceLanguage language);
+  void Count(std::string path, std::string name, const CEntryKey& key, SourceLanguage language,
+             const CLanguage* syntax);
   void Then(std::function<void()> action);
   void Publish();
   void Drain();
@@ -217,13 +219,14 @@ CCountPipeline::CImpl::Step& CCountPipeline::CImpl::NextFreeStep() {
 }
 
 void CCountPipeline::CImpl::Count(std::string path, std::string name, const CEntryKey& key,
-                                  SourceLanguage language) {
+                                  SourceLanguage language, const CLanguage* syntax) {
   Step& step = NextFreeStep();
   step.job.path = std::move(path);
   step.job.name = std::move(name);
   step.job.key = key;
   step.job.source = source_;
   step.job.language = language;
+  step.job.syntax = syntax;
   step.fileNumber.store(queued_, std::memory_order_release);
   fileStepsEnd_ = queued_ + 1;
   if (!threaded_) {
@@ -381,7 +384,19 @@ bool CCountPipeline::CImpl::ReadFile(CFileJob& job) {
   std::unique_ptr<CByteStream> stream =
       job.source->OpenFile(job.path, job.key, &job.error, &job.absent);
   if (!stream) return false;
-  if (CountStream(*stream, job.stats)) return true;
+  if (job.syntax) {
+    switch (CountTypedStream(*stream, job.stats, LexerOf(*job.syntax))) {
+      case TypedCount::kCounted:
+        return true;
+      case TypedCount::kBinary:
+        job.binary = true;
+        return false;
+      case TypedCount::kFailed:
+        break;
+    }
+  } else if (CountStream(*stream, job.stats)) {
+    return true;
+  }
   job.error = stream->LastError();
   return false;
 }
@@ -492,8 +507,8 @@ CCountPipeline::CCountPipeline(unsigned threads, std::function<void(CFileJob&)> 
 CCountPipeline::~CCountPipeline() = default;
 
 void CCountPipeline::Count(std::string path, std::string name, const CEntryKey& key,
-                           SourceLanguage language) {
-  impl_->Count(std::move(path), std::move(name), key, language);
+                           SourceLanguage language, const CLanguage* syntax) {
+  impl_->Count(std::move(path), std::move(name), key, language, syntax);
 }
 
 void CCountPipeline::ReadFrom(CSource& source) { impl_->ReadFrom(source); }

@@ -34,10 +34,12 @@ struct CFileJob {
   CEntryKey key;                            // what the source finds it by, besides the path
   CSource* source = nullptr;                // where it is read from
   SourceLanguage language = LANGUAGE_NONE;  // what its extension makes it
+  const CLanguage* syntax = nullptr;        // under /type: what it is counted by
   CLineStats stats;
   CReadError error;  // why counting failed
   bool counted = false;
   bool absent = false;  // not counted, and passed over without a word
+  bool binary = false;  // under /type: not text, so not counted
 };
 
 // The number of threads to count with: one per processor the process may
@@ -68,7 +70,7 @@ class CCountPipeline {
   void ReadFrom(CSource& source);
   // Queues the counting of a file.
   void Count(std::string path, std::string name, const CEntryKey& key = {},
-             SourceLanguage language = LANGUAGE_NONE);
+             SourceLanguage language = LANGUAGE_NONE, const CLanguage* syntax = nullptr);
   // Queues `action`, to run once everything queued before it has been consumed.
   void Then(std::function<void()> action);
   // Hands everything queued so far to the workers at once.

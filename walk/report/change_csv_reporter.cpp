@@ -1,6 +1,7 @@
 // Shows a change as CSV, one row per changed file.
 #include "walk/report/change_csv_reporter.h"
 
+#include "app/console.h"
 #include "walk/report/csv_reporter.h"
 #include "walk/report/document_name.h"
 #include "walk/report/file_error.h"
@@ -31,7 +32,7 @@ void CChangeCsvReporter::RunStarted(const std::string& /*path*/, const std::stri
 void CChangeCsvReporter::FileChanged(const CFileChange& change) {
   std::string row = QuoteCsvField(MakeDocumentName(DocumentPath(change.path, root_)).text);
   row += std::string(",") + kChangeStatusNames[static_cast<int>(change.status)] + "," +
-         kLanguageNames[change.language];
+         g_console.RunLanguages().Name(change.language);
   for (const CLineStats* stats : {&change.counts.added, &change.counts.removed})
     for (const CStatField& field : kChangeFields)
       row += change.binary ? "," : "," + std::to_string(field.value(*stats));

@@ -3,6 +3,7 @@
 
 #include <rapidjson/writer.h>
 
+#include "app/console.h"
 #include "util/base64.h"
 #include "walk/report/document_name.h"
 #include "walk/report/file_error.h"
@@ -66,7 +67,7 @@ void CChangeJsonReporter::FileChanged(const CFileChange& change) {
   d.writer.StartObject();
   d.Member("name", shownName.text);
   d.Path(DocumentPath(change.path, root_), shownName.replaced);
-  d.Member("language", kLanguageNames[change.language]);
+  d.Member("language", g_console.RunLanguages().Name(change.language));
   d.Member("status", kChangeStatusNames[static_cast<int>(change.status)]);
   d.Key("binary");
   d.writer.Bool(change.binary);
@@ -102,10 +103,11 @@ void CChangeJsonReporter::RunFinished(const CChangeTotals& totals) {
   d.writer.EndArray();
   d.Key("languages");
   d.writer.StartObject();
-  for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+  const CLanguageList& names = g_console.RunLanguages();
+  for (std::size_t language = 0; language < totals.languages.size(); ++language) {
     const CChangeCounts& counts = totals.languages[language];
     if (counts.files() == 0) continue;
-    d.Key(kLanguageNames[language]);
+    d.Key(names.Name(static_cast<SourceLanguage>(language)));
     d.writer.StartObject();
     d.Member("files", counts.files());
     d.Lines(counts);

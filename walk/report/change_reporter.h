@@ -6,6 +6,7 @@
 #include <iterator>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/languages.h"
 #include "engine/line_stats.h"
@@ -58,10 +59,11 @@ struct CFileChange {
   CChangeCounts counts;  // its lines, and 1 in the field of its status
 };
 
-// The totals of a whole change: everything, and each language.
+// The totals of a whole change: everything, and each language of the run's
+// list (g_console.RunLanguages()), by SourceLanguage.
 struct CChangeTotals {
   CChangeCounts summary;
-  CChangeCounts languages[LANGUAGE_COUNT];
+  std::vector<CChangeCounts> languages;
 };
 
 // Receives the events of one change run, in walk order: the run started,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/console.h"
 #include "util/utf8.h"
 #include "walk/report/document_name.h"
 #include "walk/report/file_error.h"
@@ -38,7 +39,7 @@ void CCsvReporter::RunStarted(const std::string& /*path*/) {
 void CCsvReporter::FileCounted(const std::string& path, const std::string& /*name*/,
                                SourceLanguage language, const CLineStats& stats) {
   out_.Append(QuoteCsvField(MakeDocumentName(DocumentPath(path, root_)).text));
-  std::string row = std::string(",") + kLanguageNames[language];
+  std::string row = std::string(",") + g_console.RunLanguages().Name(language);
   for (const CStatField& field : kStatFields) row += "," + std::to_string(field.value(stats));
   out_.Append(row + kRecordEnd);
 }

@@ -20,7 +20,7 @@ bool ComesBefore(const CLargeFile& a, const CLargeFile& b) {
 SourceLanguage CDirectoryNode::DominantLanguage() const {
   SourceLanguage dominant = LANGUAGE_NONE;
   std::int64_t most = 0;
-  for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+  for (std::size_t language = 0; language < languageLines.size(); ++language) {
     if (languageLines[language] <= most) continue;
     most = languageLines[language];
     dominant = static_cast<SourceLanguage>(language);
@@ -57,7 +57,11 @@ void CDirectoryTree::FileCounted(const std::string& path, SourceLanguage languag
   CDirectoryNode& node = nodes_[ancestors_.back()];
   ++node.own.files;
   AddStats(node.own, stats);
-  if (language >= 0 && language < LANGUAGE_COUNT) node.languageLines[language] += stats.lines;
+  if (language >= 0) {
+    const auto index = static_cast<std::size_t>(language);
+    if (node.languageLines.size() <= index) node.languageLines.resize(index + 1);
+    node.languageLines[index] += stats.lines;
+  }
 
   const CLargeFile file{path, language, stats, countedFiles_++};
   if (largestFileCount_ == 0) return;
@@ -82,7 +86,9 @@ void CDirectoryTree::Finish() {
     CDirectoryNode& parent = nodes_[node.parent];
     parent.total.files += node.total.files;
     AddStats(parent.total, node.total);
-    for (int language = 0; language < LANGUAGE_COUNT; ++language)
+    if (parent.languageLines.size() < node.languageLines.size())
+      parent.languageLines.resize(node.languageLines.size());
+    for (std::size_t language = 0; language < node.languageLines.size(); ++language)
       parent.languageLines[language] += node.languageLines[language];
   }
   std::sort_heap(largestFiles_.begin(), largestFiles_.end(), ComesBefore);

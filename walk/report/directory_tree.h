@@ -15,8 +15,10 @@ struct CDirectoryNode {
   int parent = -1;   // the index of the directory it lies in; -1 for a root
   CLineStats own;    // of its own files, their number in `files`
   CLineStats total;  // of its own files and of every directory below it
-  // The lines below it, its own files' among them, by language.
-  std::int64_t languageLines[LANGUAGE_COUNT] = {};
+  // The lines below it, its own files' among them, by language: as far as
+  // the last language with files below it, so that a run of many languages
+  // keeps no row of zeros per directory.
+  std::vector<std::int64_t> languageLines;
 
   // Returns the language with the most lines below it; LANGUAGE_NONE with none.
   SourceLanguage DominantLanguage() const;

@@ -2,6 +2,7 @@
 // RapidJSON's streaming Writer.
 #include <rapidjson/writer.h>
 
+#include "app/console.h"
 #include "util/base64.h"
 #include "walk/report/document_name.h"
 #include "walk/report/file_error.h"
@@ -32,9 +33,10 @@ class CHistoryJsonReporter : public CHistoryReporter {
     CountedStats(record.totals.summary);
     writer_.Key("languages");
     writer_.StartObject();
-    for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+    const CLanguageList& names = g_console.RunLanguages();
+    for (std::size_t language = 0; language < record.totals.languages.size(); ++language) {
       if (record.totals.languages[language].files == 0) continue;
-      writer_.Key(kLanguageNames[language]);
+      writer_.Key(names.Name(static_cast<SourceLanguage>(language)));
       CountedStats(record.totals.languages[language]);
     }
     writer_.EndObject();

@@ -1,6 +1,7 @@
 // The page frame of the HTML report, with its style sheet and script.
 #include "walk/report/html_page.h"
 
+#include "app/console.h"
 #include "engine/languages.h"
 #include "walk/report/colours.h"
 #include "walk/report/directory_tree.h"
@@ -101,7 +102,8 @@ std::string ColourRules() {
     css += selectorPrefix + "text." + name + "{fill:" + CssColour(TextColourOn(fill)) + "}";
   };
   const CRgb none{0xB8, 0xBE, 0xC6};
-  for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+  const int languages = static_cast<int>(g_console.RunLanguages().size());
+  for (int language = 0; language < languages; ++language) {
     const std::string name = "l" + std::to_string(language);
     rules("", name, LanguageColour(language));
     css += ".s" + std::to_string(language) + "{background:" + CssColour(LanguageColour(language)) +

@@ -5,11 +5,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/console.h"
 #include "walk/report/colours.h"
 #include "walk/report/document_name.h"
 #include "walk/report/html_text.h"
 
 namespace {
+
+// The name of a language of the run's list.
+const char* LanguageName(int language) {
+  return g_console.RunLanguages().Name(static_cast<SourceLanguage>(language));
+}
 
 std::int64_t CommentsOf(const CLineStats& s) { return s.commentLines + s.emptyCommentLines; }
 
@@ -77,8 +83,8 @@ CHtmlSection SummarySection(const CRunTotals& totals, std::int64_t failedFiles) 
 
 CHtmlSection LanguagesSection(const CRunTotals& totals) {
   std::vector<int> languages;
-  for (int language = 0; language < LANGUAGE_COUNT; ++language)
-    if (totals.languages[language].files > 0) languages.push_back(language);
+  for (std::size_t language = 0; language < totals.languages.size(); ++language)
+    if (totals.languages[language].files > 0) languages.push_back(static_cast<int>(language));
   std::stable_sort(languages.begin(), languages.end(), [&](int a, int b) {
     return LinesOfCode(totals.languages[a]) > LinesOfCode(totals.languages[b]);
   });
@@ -99,21 +105,21 @@ CHtmlSection LanguagesSection(const CRunTotals& totals) {
     std::snprintf(geometry, sizeof geometry, "x=\"%.2f\" y=\"0\" width=\"%.2f\" height=\"28\"", x,
                   width);
     body += std::string("<rect ") + geometry + " class=\"l" + std::to_string(language) +
-            "\"><title>" + EscapeHtml(kLanguageNames[language]) + ": " + FormatCount(part) +
+            "\"><title>" + EscapeHtml(LanguageName(language)) + ": " + FormatCount(part) +
             " lines of code (" + FormatPercent(part, code) + ")</title></rect>";
     x += width;
   }
   body += "</svg>\n<ul class=\"legend\">";
   for (int language : languages)
     body += "<li><span class=\"swatch s" + std::to_string(language) + "\"></span>" +
-            EscapeHtml(kLanguageNames[language]) + " " +
+            EscapeHtml(LanguageName(language)) + " " +
             FormatPercent(LinesOfCode(totals.languages[language]), code) + "</li>";
   body += "</ul>\n" + TableHead(1, {"Language", "Files", "Lines", "Code", "Comments", "Empty",
                                     "Share of code"});
   for (int language : languages) {
     const CLineStats& s = totals.languages[language];
     body += "<tr><td><span class=\"swatch s" + std::to_string(language) + "\"></span>" +
-            EscapeHtml(kLanguageNames[language]) + "</td>" + NumberCell(s.files) +
+            EscapeHtml(LanguageName(language)) + "</td>" + NumberCell(s.files) +
             NumberCell(s.lines) + NumberCell(LinesOfCode(s)) + NumberCell(CommentsOf(s)) +
             NumberCell(s.emptyLines) + ShareCell(LinesOfCode(s), code) + "</tr>\n";
   }
@@ -129,10 +135,11 @@ CHtmlSection TreemapSection(const CDirectoryTree& tree) {
             "<p>No line was counted: nothing to draw.</p>\n"};
 
   // Which languages the drawing shows, for its legend.
-  std::vector<bool> shown(LANGUAGE_COUNT + 1, false);
+  const int languageCount = static_cast<int>(g_console.RunLanguages().size());
+  std::vector<bool> shown(languageCount + 1, false);
   for (const CTreemapTile& tile : plans[0].tiles) {
     const SourceLanguage language = tree.nodes()[tile.node].DominantLanguage();
-    shown[language == LANGUAGE_NONE ? LANGUAGE_COUNT : language] = true;
+    shown[language == LANGUAGE_NONE ? languageCount : language] = true;
   }
   // The switch between the colourings is a pair of radio buttons that the
   // style sheet follows, so it works with scripts turned off.
@@ -147,10 +154,10 @@ CHtmlSection TreemapSection(const CDirectoryTree& tree) {
       "<input type=\"radio\" name=\"colouring\" id=\"by-comments\">"
       "<label for=\"by-comments\"> by comment share</label>\n"
       "<ul class=\"legend lang-legend\">";
-  for (int language = 0; language < LANGUAGE_COUNT; ++language)
+  for (int language = 0; language < languageCount; ++language)
     if (shown[language])
       body += "<li><span class=\"swatch s" + std::to_string(language) + "\"></span>" +
-              EscapeHtml(kLanguageNames[language]) + "</li>";
+              EscapeHtml(LanguageName(language)) + "</li>";
   body += "</ul>\n<ul class=\"legend comment-legend\">";
   for (int band = 0; band < kCommentBands; ++band)
     body += "<li><span class=\"swatch sc" + std::to_string(band) + "\"></span>" +
@@ -208,7 +215,7 @@ CHtmlSection LargestFilesSection(const CDirectoryTree& tree) {
   for (const CLargeFile& file : tree.largestFiles()) {
     const CLineStats& s = file.stats;
     body += "<tr>" + PathCell(file.path) + "<td>" +
-            EscapeHtml(file.language == LANGUAGE_NONE ? "" : kLanguageNames[file.language]) +
+            EscapeHtml(file.language == LANGUAGE_NONE ? "" : LanguageName(file.language)) +
             "</td>" + NumberCell(s.lines) + NumberCell(LinesOfCode(s)) + NumberCell(CommentsOf(s)) +
             NumberCell(s.emptyLines) + NumberCell(s.bytes) + "</tr>\n";
   }

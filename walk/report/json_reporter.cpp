@@ -3,6 +3,7 @@
 
 #include <rapidjson/writer.h>
 
+#include "app/console.h"
 #include "util/base64.h"
 #include "util/utf8.h"
 #include "walk/report/document_name.h"
@@ -90,7 +91,7 @@ void CJsonReporter::FileCounted(const std::string& path, const std::string& name
   d.writer.StartObject();
   d.Member("name", shownName.text);
   d.Path(DocumentPath(path, root_), shownName.replaced);
-  d.Member("language", kLanguageNames[language]);
+  d.Member("language", g_console.RunLanguages().Name(language));
   d.Stats(stats);
   d.writer.EndObject();
 }
@@ -103,6 +104,10 @@ void CJsonReporter::FileFailed(const std::string& path, const std::string& messa
 void CJsonReporter::DirectoryUnlisted(const std::string& path, const std::string& message) {
   // Only in the document: standard error carries what the text shows.
   errors_.push_back({path, message});
+}
+
+void CJsonReporter::FileSkipped(const std::string& path, const std::string& name) {
+  skipped_.push_back({DocumentPath(path, root_), name});
 }
 
 void CJsonReporter::DirectoryFinished(const CLineStats& totals) {
@@ -118,6 +123,21 @@ void CJsonReporter::DirectoryFinished(const CLineStats& totals) {
   }
   d.writer.EndArray();
   errors_.clear();
+  // Under /type only, so a run without it writes what it wrote before.
+  if (g_console.languageList) {
+    d.Key("skipped");
+    d.writer.StartArray();
+    for (const CError& file : skipped_) {
+      const CDocumentName shownName = MakeDocumentName(file.message);
+      d.writer.StartObject();
+      d.Member("name", shownName.text);
+      d.Path(file.path, shownName.replaced);
+      d.Member("reason", "binary");
+      d.writer.EndObject();
+    }
+    d.writer.EndArray();
+    skipped_.clear();
+  }
   d.Member("count", totals.files);
   d.Key("totals");
   d.writer.StartObject();
@@ -131,9 +151,10 @@ void CJsonReporter::RunFinished(const CRunTotals& totals) {
   d.writer.EndArray();
   d.Key("languages");
   d.writer.StartObject();
-  for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+  const CLanguageList& names = g_console.RunLanguages();
+  for (std::size_t language = 0; language < totals.languages.size(); ++language) {
     if (totals.languages[language].files == 0) continue;
-    d.Key(kLanguageNames[language]);
+    d.Key(names.Name(static_cast<SourceLanguage>(language)));
     d.CountedStats(totals.languages[language]);
   }
   d.writer.EndObject();

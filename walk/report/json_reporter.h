@@ -36,6 +36,7 @@ class CJsonReporter : public CReporter {
                    const CLineStats& stats) override;
   void FileFailed(const std::string& path, const std::string& message) override;
   void DirectoryUnlisted(const std::string& path, const std::string& message) override;
+  void FileSkipped(const std::string& path, const std::string& name) override;
   void DirectoryFinished(const CLineStats& totals) override;
   void RunFinished(const CRunTotals& totals) override;
 
@@ -51,4 +52,6 @@ class CJsonReporter : public CReporter {
   CDocumentRoot root_;  // of the path being walked
   // The current directory's errors: its object lists them after its files.
   std::vector<CError> errors_;
+  // Its files /type passed over, by path and name; listed after the errors.
+  std::vector<CError> skipped_;
 };

@@ -26,6 +26,9 @@ class CProgressReporter : public CReporter {
   void FileCounted(const std::string& path, const std::string& name, SourceLanguage language,
                    const CLineStats& stats) override;
   void FileFailed(const std::string& path, const std::string& message) override;
+  void FileSkipped(const std::string& path, const std::string& name) override {
+    inner_.FileSkipped(path, name);
+  }
   void DirectoryFinished(const CLineStats& totals) override;
   void RunFinished(const CRunTotals& totals) override;
 

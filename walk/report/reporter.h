@@ -3,15 +3,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/languages.h"
 #include "engine/line_stats.h"
 
-// The totals of a whole run: everything, and each language; `files` holds
-// the number of files counted in each.
+// The totals of a whole run: everything, and each language of the run's
+// list (g_console.RunLanguages()), by SourceLanguage; `files` holds the
+// number of files counted in each.
 struct CRunTotals {
   CLineStats summary;
-  CLineStats languages[LANGUAGE_COUNT];
+  std::vector<CLineStats> languages;
 };
 
 // Receives the events of one run, one at a time and in walk order: a run
@@ -54,6 +56,9 @@ class CReporter {
   virtual void DirectoryUnlisted(const std::string& path, const std::string& message) {
     (void)path, (void)message;
   }
+  // Takes a file of the current directory that /type passes over as not
+  // text: opened as `path`, listed as `name`.
+  virtual void FileSkipped(const std::string& /*path*/, const std::string& /*name*/) {}
   // Ends the current directory; `totals` are of its own files, their number
   // in `files`.
   virtual void DirectoryFinished(const CLineStats& totals) = 0;

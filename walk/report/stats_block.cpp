@@ -50,7 +50,8 @@ std::string FormatStats(const char* name, const CLineStats& stats) {
   return block;
 }
 
-std::string FormatLanguageTable(const CLineStats* languages) {
+std::string FormatLanguageTable(const std::vector<CLineStats>& languages,
+                                const CLanguageList& names) {
   // Named by their headings.
   static constexpr CStatField kColumns[] = {
       {"Files", [](const CLineStats& s) { return s.files; }},
@@ -67,9 +68,12 @@ std::string FormatLanguageTable(const CLineStats* languages) {
   std::size_t nameWidth = std::strlen("Language");
   std::size_t widths[kColumnCount];
   for (std::size_t c = 0; c < kColumnCount; ++c) widths[c] = std::strlen(kColumns[c].name);
-  for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+  auto name = [&](std::size_t language) {
+    return names.Name(static_cast<SourceLanguage>(language));
+  };
+  for (std::size_t language = 0; language < languages.size(); ++language) {
     if (languages[language].files == 0) continue;
-    nameWidth = std::max(nameWidth, std::strlen(kLanguageNames[language]));
+    nameWidth = std::max(nameWidth, std::strlen(name(language)));
     for (std::size_t c = 0; c < kColumnCount; ++c)
       widths[c] = std::max(widths[c], static_cast<std::size_t>(
                                           CountWidth(kColumns[c].value(languages[language])) - 1));
@@ -80,9 +84,9 @@ std::string FormatLanguageTable(const CLineStats* languages) {
     heading += StringFormat("  %*s", static_cast<int>(widths[c]), kColumns[c].name);
   const std::string rule(heading.size() + 2, '-');
   std::string table = "Languages\n" + rule + "\n" + heading + "\n";
-  for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+  for (std::size_t language = 0; language < languages.size(); ++language) {
     if (languages[language].files == 0) continue;
-    table += StringFormat("  %-*s", nameField, kLanguageNames[language]);
+    table += StringFormat("  %-*s", nameField, name(language));
     for (std::size_t c = 0; c < kColumnCount; ++c)
       table +=
           "  " + FormatCount(kColumns[c].value(languages[language]), static_cast<int>(widths[c]));

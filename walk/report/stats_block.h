@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "engine/languages.h"
 #include "engine/line_stats.h"
 
 // Writes the statistics block of `stats`, headed by `name`.
@@ -14,8 +16,9 @@ std::string FormatStats(const char* name, const CLineStats& stats);
 
 // Builds the table of the languages with files: their number of files and
 // the line counts of the statistics block, one row each, in the order of
-// kLanguageNames. `languages` is indexed by SourceLanguage.
-std::string FormatLanguageTable(const CLineStats* languages);
+// `names`. `languages` is indexed by SourceLanguage, as `names` is.
+std::string FormatLanguageTable(const std::vector<CLineStats>& languages,
+                                const CLanguageList& names);
 
 // Returns the number of characters of `value` in decimal, plus one.
 int CountWidth(std::int64_t value);

@@ -41,6 +41,6 @@ void CTextReporter::DirectoryFinished(const CLineStats& totals) {
 void CTextReporter::RunFinished(const CRunTotals& totals) {
   PrintStats("Global Summary", totals.summary);
   if (g_console.flags & OPT_LANGUAGES)
-    g_console.PrintText(FormatLanguageTable(totals.languages).c_str());
+    g_console.PrintText(FormatLanguageTable(totals.languages, g_console.RunLanguages()).c_str());
   g_console.Print("%" PRId64 " file(s) processed.\n\nDone.\n", totals.summary.files);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/console.h"
 #include "walk/report/colours.h"
 #include "walk/report/document_name.h"
 #include "walk/report/html_text.h"
@@ -158,7 +159,9 @@ void AppendTreemapSvg(std::string& out, const CDirectoryTree& tree, const CTreem
            FormatCount(s.directiveLines) + " directives, " + FormatCount(comments) + " comments (" +
            FormatPercent(comments, s.lines) + "), " + FormatCount(s.emptyLines) + " empty\n" +
            FormatCount(s.files) + (s.files == 1 ? " file" : " files") +
-           (language == LANGUAGE_NONE ? "" : std::string(", mostly ") + kLanguageNames[language]) +
+           (language == LANGUAGE_NONE
+                ? ""
+                : std::string(", mostly ") + g_console.RunLanguages().Name(language)) +
            "</title></rect>";
     open.push_back(static_cast<int>(t));
   }

@@ -51,6 +51,7 @@ TEST(HtmlSectionsTest, SectionsSayTheNumbers) {
   tree.Finish();
   CRunTotals totals;
   totals.summary = tree.nodes()[0].total;
+  totals.languages.resize(LANGUAGE_COUNT);
   totals.languages[LANGUAGE_C] = tree.nodes()[0].own;
   totals.languages[LANGUAGE_JAVA] = tree.nodes()[1].own;
 

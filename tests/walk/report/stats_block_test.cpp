@@ -103,7 +103,7 @@ TEST(ReportTest, EveryNumberEndsInTheSameColumn) {
 
 // A column widens to its widest number; languages without files get no row.
 TEST(ReportTest, LanguageTableColumnsFitTheirNumbers) {
-  CLineStats languages[LANGUAGE_COUNT];
+  std::vector<CLineStats> languages(LANGUAGE_COUNT);
   languages[LANGUAGE_JAVA].files = 1234567;
   languages[LANGUAGE_JAVA].lines = 99;
   languages[LANGUAGE_JAVA].codeLines = 99;
@@ -113,15 +113,16 @@ TEST(ReportTest, LanguageTableColumnsFitTheirNumbers) {
   languages[LANGUAGE_CSHARP].emptyLines = 12345678901;
   // The rules reach two past the heading row, as in the statistics block.
   const std::string rule(91, '-');
-  EXPECT_EQ(FormatLanguageTable(languages), "Languages\n" + rule +
-                                                "\n"
-                                                "  Language    Files  Code  Directives  Comments  "
-                                                "Empty comments        Empty        Total\n"
-                                                "  C#              2     0           0         0   "
-                                                "            0  12345678901  12345678901\n"
-                                                "  Java      1234567    90           9         0   "
-                                                "            0            0           99\n" +
-                                                rule + "\n\n");
+  EXPECT_EQ(FormatLanguageTable(languages, CLanguageList::Default()),
+            "Languages\n" + rule +
+                "\n"
+                "  Language    Files  Code  Directives  Comments  "
+                "Empty comments        Empty        Total\n"
+                "  C#              2     0           0         0   "
+                "            0  12345678901  12345678901\n"
+                "  Java      1234567    90           9         0   "
+                "            0            0           99\n" +
+                rule + "\n\n");
 }
 
 }  // namespace

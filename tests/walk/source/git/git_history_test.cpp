@@ -179,6 +179,34 @@ TEST_F(HistoryEndToEnd, EveryRecordEqualsTheRunOfItsCommit) {
   ExpectRecordsEqualEachCommit(repo_, repo_ + "/vendor", {"/s"});
 }
 
+// Under /type each commit is counted by the languages' own rules, binary
+// files passed over, as /git:COMMIT counts it with the same /type.
+TEST_F(HistoryEndToEnd, UnderTypeEveryRecordEqualsTheRunOfItsCommit) {
+  Shell(repo_,
+        "printf '#!/usr/bin/env python3\\n\"\"\"Doc.\\n# not a comment\\n\"\"\"\\nx = 1  # c\\n' "
+        "> src/tool.py\n"
+        "printf 'all:\\n\\t@echo hi # c\\n# only\\n' > Makefile\n"
+        "printf 'x = 1\\n\\0binary\\n' > src/data.py\n"
+        "git add -A && commit 'scripts'\n"
+        "printf 'y = 2\\n' >> src/tool.py && git add -A && commit 'change a script'\n");
+  for (const std::vector<std::string>& options : {std::vector<std::string>{"/s", "/type:all"},
+                                                  {"/s", "/type:python,c"},
+                                                  {"/s", "/type:all", "/exclude:vendor2/lib/"}})
+    ExpectRecordsEqualEachCommit(repo_, repo_, options);
+  rapidjson::Document history;
+  const std::string text = HistoryDocument(repo_, {"/s", "/type:python"});
+  history.Parse(text.c_str());
+  ASSERT_FALSE(history.HasParseError()) << text;
+  const rapidjson::Value& records = history["commits"];
+  const rapidjson::Value& last = records[records.Size() - 1];
+  // One script, its interpreter line code and its docstring comment; the
+  // binary one is not counted.
+  EXPECT_EQ(JsonText(last["languages"]),
+            "{\"Python\":{\"files\":1,\"bytes\":68,\"characters\":62,\"lines\":6,\"code\":3,"
+            "\"directives\":0,\"comments\":2,\"emptyComments\":1,\"empty\":0}}")
+      << text;
+}
+
 TEST_F(HistoryEndToEnd, BareRepositoriesWithAndWithoutConfig) {
   Shell(dir_.path(),
         "git clone -q --bare repo bare.git && cp -r bare.git noconfig && "

@@ -674,3 +674,29 @@ TEST(TreeDiffEndToEnd, DocumentPathsBeginWithThePathAsTyped) {
   // The top-level path stays the one processed.
   EXPECT_NE(json.out.find("\"path\":\"" + dir.Join("repo") + "\""), std::string::npos);
 }
+
+// Under /type each changed line takes the class the language's own rules
+// give it in its whole file, and the change of an added file holds what
+// /git:B counts in it; the languages beyond the eight are named.
+TEST(TreeDiffEndToEnd, UnderTypeLinesTakeTheirLanguagesClasses) {
+  ScopedTempDir dir;
+  Shell(dir.path(),
+        "git init -q -b main repo && cd repo\n"
+        "printf 'x = 1\\n' > tool.py && printf 'int a;\\n' > a.c\n"
+        "git add -A && git commit -qm a && git tag a\n"
+        "printf '#!/usr/bin/env python3\\nx = 1\\n\"\"\"Doc.\\n# in the docstring\\n\"\"\"\\n"
+        "# a comment\\n' > tool.py\n"
+        "printf 'all:\\n\\t@echo hi\\n# only\\n' > Makefile\n"
+        "printf 's = \"\\\\\\\\\"; /* c */\\n' >> a.c\n"
+        "git add -A && git commit -qm b && git tag b\n");
+  const std::string repo = dir.Join("repo");
+  EXPECT_EQ(
+      CsvRows(RunQuorrel({repo, "/s", "/git:a..b", "/type:python,c,makefile", "/f:csv"}), repo),
+      "/a.c,modified,C,1,1,0,0,0,0,0,0,0,0,0,0\r\n"
+      "/Makefile,added,Makefile,3,2,0,1,0,0,0,0,0,0,0,0\r\n"
+      "/tool.py,modified,Python,5,1,0,3,1,0,0,0,0,0,0,0\r\n");
+  // An added file's lines are what the count of its commit gives it.
+  RunResult count = RunQuorrel({repo + "/Makefile", "/git:b", "/type:makefile", "/f:csv"});
+  EXPECT_NE(count.out.find(",Makefile,"), std::string::npos) << count.out;
+  EXPECT_NE(count.out.find(",3,2,0,1,0,0"), std::string::npos) << count.out;
+}
