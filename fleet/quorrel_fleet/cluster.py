@@ -163,7 +163,10 @@ def count_all(entries, quorrel, options, history, scheduler=None, workers=None, 
         else:
             cluster = LocalCluster(
                 n_workers=workers or _processors(), threads_per_worker=1, processes=True,
-                host="127.0.0.1", scheduler_port=0, dashboard_address=None,
+                host="127.0.0.1", scheduler_port=0,
+                # Any free port: the scheduler serves HTTP even without a
+                # dashboard, and Dask's own port may be another cluster's.
+                dashboard_address="127.0.0.1:0",
                 silence_logs=logging.ERROR)
             client = Client(cluster, set_as_default=False)
         clock["start"] = time.monotonic() - began

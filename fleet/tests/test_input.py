@@ -159,3 +159,23 @@ def test_documents_keep_all_but_the_per_file_data(name, indent):
 def test_broken_documents_are_refused(text):
     with pytest.raises(DocumentError):
         read_document(text)
+
+
+def test_a_busy_dashboard_port_changes_nothing(tmp_path):
+    # Dask's default HTTP port may be another cluster's: the local cluster
+    # takes a free one and says nothing of it.
+    busy = socket.socket()
+    busy.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    try:
+        busy.bind(("127.0.0.1", 8787))
+    except OSError:
+        pass  # taken already, which is the case under test
+    else:
+        busy.listen()
+    try:
+        completed = run_fleet("-", "--workers", 1, "--quorrel", "/bin/false",
+                              cwd=tmp_path, stdin="here\n")
+    finally:
+        busy.close()
+    assert completed.returncode == 1
+    assert completed.stderr == "", completed.stderr
