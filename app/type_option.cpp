@@ -147,9 +147,10 @@ void CConsole::PrintLanguageTable() {
       markers += (markers.empty() ? "" : " ") + word;
     for (const CForm& block : language.blocks) {
       if (!block.open) break;
-      markers += (markers.empty() ? "" : " ") + std::string(block.open) + " " + block.close;
+      if (!markers.empty()) markers += ' ';
+      markers.append(block.open).append(" ").append(block.close);
     }
-    text += std::string(language.name) + "\t" + claims + "\t" + markers + "\n";
+    text.append(language.name).append("\t").append(claims).append("\t").append(markers) += '\n';
   }
   PrintText(text.c_str());
 }

@@ -78,4 +78,4 @@ bool CountStream(CByteStream& stream, CLineStats& stats);
 // The read buffer of the calling thread, one for all the files it counts,
 // of kReadBufferSize bytes.
 char* ThreadReadBuffer();
-inline constexpr std::size_t kReadBufferSize = 128 * 1024;
+inline constexpr std::size_t kReadBufferSize = std::size_t{128} * 1024;
