@@ -32,15 +32,15 @@ TEST(DocumentPath, BeginsWithThePathAsTyped) {
     const char* shown;
   };
   const Case cases[] = {
-      {"/work/src", "/work/src", "src", "src"},
-      {"/work/src/lib/a.c", "/work/src", "src", "src/lib/a.c"},
-      {"/work/src/a.c", "/work/src", "src/", "src/a.c"},  // no separator doubled
-      {"/work/a.c", "/work", "", "./a.c"},                // none typed: "."
-      {"/work", "/work", "", "."},
-      {"/work/src/a.c", "/work/src", "./x/../src", "./x/../src/a.c"},  // kept as typed
-      {"/a.c", "/", "/", "/a.c"},                                      // a root ends with "/"
+      {"/home/me/src", "/home/me/src", "src", "src"},
+      {"/home/me/src/lib/a.c", "/home/me/src", "src", "src/lib/a.c"},
+      {"/home/me/src/a.c", "/home/me/src", "src/", "src/a.c"},  // no separator doubled
+      {"/home/me/a.c", "/home/me", "", "./a.c"},                // none typed: "."
+      {"/home/me", "/home/me", "", "."},
+      {"/home/me/src/a.c", "/home/me/src", "./x/../src", "./x/../src/a.c"},  // kept as typed
+      {"/a.c", "/", "/", "/a.c"},                                            // a root ends with "/"
       {"/a.c", "/", "../..", "../../a.c"},
-      {"/elsewhere/a.c", "/work", "w", "/elsewhere/a.c"},  // outside: as it is
+      {"/elsewhere/a.c", "/home/me", "w", "/elsewhere/a.c"},  // outside: as it is
   };
   for (const Case& c : cases) {
     const std::string path = SystemPath(c.path);
@@ -48,7 +48,7 @@ TEST(DocumentPath, BeginsWithThePathAsTyped) {
         << c.path << " " << c.typed;
   }
   // Without a root, a path is shown as it is.
-  EXPECT_EQ(DocumentPath("/work/a.c", {}), "/work/a.c");
+  EXPECT_EQ(DocumentPath("/home/me/a.c", {}), "/home/me/a.c");
 }
 
 }  // namespace
