@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kTarget = "command_line";
 constexpr std::uint32_t kAllOptions = OPT_HELP | OPT_NOHEADER | OPT_SUBDIRS | OPT_DISPLAY |
                                       OPT_VERBOSE | OPT_FORMAT | OPT_LANGUAGES | OPT_EXCLUDE |
-                                      OPT_GIT;
+                                      OPT_GIT | OPT_HISTORY | OPT_TYPE;
 
 std::unique_ptr<char[]> CopyWord(const char* begin, std::size_t length) {
   std::unique_ptr<char[]> word(new char[length + 1]);
