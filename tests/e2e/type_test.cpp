@@ -153,7 +153,7 @@ TEST(TypeEndToEnd, TheHtmlReportShowsEveryLanguage) {
   ScopedTempDir dir;
   MakeMixedTree(dir);
   WriteFile(dir.Join("sub/g.go"), "package g // c\n");
-  RunResult r = RunQuorrel({dir.path(), "/s", "/type:all", "/f:html"});
+  RunResult r = RunForDocument({dir.path(), "/s", "/type:all", "/f:html"});
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* name : {"Python", "TypeScript", "Makefile", "Go", "C++"})
     EXPECT_NE(r.out.find(std::string("</span>") + name + "</td>"), std::string::npos) << name;
