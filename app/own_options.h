@@ -1,5 +1,6 @@
-// The options of our own, beyond the specification's: how each takes its
-// value in the long form, and the line that "--help" writes for it.
+// The options added to the first five (help, noheader, subdirs, display,
+// verbose): how each takes its value in the long form, and the line that
+// "--help" writes for it.
 #pragma once
 
 #include <cstdint>

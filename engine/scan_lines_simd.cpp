@@ -395,7 +395,7 @@ inline std::int64_t LinesOfClasses(const CLineStats& counts) {
   return counts.codeLines + counts.commentLines + counts.emptyCommentLines + counts.emptyLines;
 }
 
-// The specification's classifier, as the pass runs it: inside a block
+// The default classifier, the one without /type, as the pass runs it: inside a block
 // comment only star-slash changes anything; outside it, only a slash can.
 struct CClassifierRules {
   using State = int;
