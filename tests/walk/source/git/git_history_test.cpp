@@ -14,25 +14,16 @@
 
 #include "e2e/e2e_util.h"
 #include "test_util.h"
+#include "walk/source/git/git_shell.h"
 
 namespace {
 
-// Runs `script` with bash in `dir`, git reading no configuration of the user
-// or the system. Returns what it wrote to standard output.
+// Runs `script` as GitShell does, with `commit MESSAGE`, which makes each
+// commit a day after the one before.
 std::string Shell(const std::string& dir, const std::string& script) {
-  RunResult r =
-      RunProgram("bash", {"-c",
-                          "set -e; export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null"
-                          " GIT_AUTHOR_NAME=t GIT_AUTHOR_EMAIL=t@t GIT_COMMITTER_NAME=t"
-                          " GIT_COMMITTER_EMAIL=t@t GIT_AUTHOR_DATE='2026-01-01 00:00 +0000';"
-                          // Each commit a day after the one before.
-                          " day=0; commit() { day=$((day+1)); GIT_COMMITTER_DATE=\"$((1767225600 + "
-                          "day * 86400)) +0000\" git commit -q --allow-empty -m \"$1\"; };"
-                          " cd \"$0\"; " +
-                              script,
-                          dir});
-  EXPECT_EQ(r.status, 0) << script << "\n" << r.err;
-  return r.out;
+  return GitShell(dir, script,
+                  " day=0; commit() { day=$((day+1)); GIT_COMMITTER_DATE=\"$((1767225600 + "
+                  "day * 86400)) +0000\" git commit -q --allow-empty -m \"$1\"; };");
 }
 
 // Returns the words of `text`, split at white space.
