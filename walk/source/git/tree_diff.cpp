@@ -32,25 +32,11 @@ bool SameSide(const CTreeSide& a, const CTreeSide& b) {
          std::equal(std::begin(a.key.words), std::end(a.key.words), std::begin(b.key.words));
 }
 
-// What the walk finds at a tree entry, as /git:REVISION takes it: a sub-tree
-// is a directory, a blob a file (whatever its mode), a submodule an empty
-// directory; a symbolic link is not followed, so nothing is there.
+// What the walk finds at a tree entry, as /git:REVISION takes it: by the
+// type bits of its mode, a link not being followed.
 CTreeSide SideOf(const git_tree_entry* entry) {
   CTreeSide side;
-  switch (git_tree_entry_filemode(entry)) {
-    case GIT_FILEMODE_TREE:
-      side = {true, true, KeyOf(git_tree_entry_id(entry))};
-      break;
-    case GIT_FILEMODE_BLOB:
-    case GIT_FILEMODE_BLOB_EXECUTABLE:
-      side = {true, false, KeyOf(git_tree_entry_id(entry))};
-      break;
-    case GIT_FILEMODE_COMMIT:
-      side = {true, true, CEntryKey()};
-      break;
-    default:
-      break;
-  }
+  side.present = WalkedAs(entry, &side.isDirectory, &side.key);
   return side;
 }
 

@@ -358,19 +358,7 @@ TEST(GitEndToEnd, TreeEntriesAreTakenByTheTypeBitsOfTheirModes) {
   // say nothing of their type: git archive takes an entry by its type bits,
   // and so must the count.
   ScopedTempDir dir;
-  Shell(
-      dir.path(),
-      "git init -q -b main repo && cd repo && mkdir d && printf 'int d;\\n' > d/d.c\n"
-      "git add d && git commit -qm one\n"
-      "raw() { echo $1 | sed 's/../\\\\x&/g'; }\n"
-      "blob=$(raw $(printf 'int a;\\n' | git hash-object -w --stdin))\n"
-      "link=$(raw $(printf 'missing.c' | git hash-object -w --stdin))\n"
-      "tree=$(raw $(git rev-parse HEAD:d)); commit=$(raw $(git rev-parse HEAD))\n"
-      "modes=\"100644 a.c\\0${blob}100600 b.c\\0${blob}100664 c.c\\0${blob}100000 e.c\\0${blob}\"\n"
-      "modes=\"${modes}120755 l.c\\0${link}120000 m.c\\0${link}140000 n.c\\0${blob}\"\n"
-      "modes=\"${modes}160755 s\\0${commit}177777 t\\0${tree}40755 u\\0${tree}40000 v\\0${tree}\"\n"
-      "top=$(printf \"$modes\" | git hash-object -t tree -w --literally --stdin)\n"
-      "git update-ref refs/heads/modes $(git commit-tree $top -m modes)\n");
+  Shell(dir.path(), kOddModesRepository);
   const std::string listed = Shell(dir.path(), "git -C repo ls-tree modes | wc -l | tr -d ' \\n'");
   ASSERT_EQ(listed, "11");
   ExpectSameAsPlainWalk(

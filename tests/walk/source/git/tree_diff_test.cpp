@@ -631,6 +631,33 @@ TEST(TreeDiffEndToEnd, UnchangedSubTreesAreNeverRead) {
   EXPECT_EQ(text.out.find("Changes in path: " + repo + "/deep/er\n"), std::string::npos);
 }
 
+// The first field of each row of a CSV document, with `root` cut off.
+std::set<std::string> CsvPaths(const RunResult& run, const std::string& root) {
+  std::set<std::string> paths;
+  for (const std::string& row : Split(CsvRows(run, root), '\n'))
+    if (!row.empty()) paths.insert(row.substr(0, row.find(',')));
+  return paths;
+}
+
+TEST(TreeDiffEndToEnd, TreeEntriesAreTakenAsTheCountTakesThem) {
+  // Modes whose permission bits say nothing of their type: a change from an
+  // empty tree adds exactly the files that /git:REVISION counts, and one back
+  // to it removes them.
+  ScopedTempDir dir;
+  Shell(dir.path(), kOddModesRepository);
+  const std::string repo = dir.Join("repo");
+  Shell(repo,
+        "git update-ref refs/heads/empty $(git commit-tree $(git hash-object -t tree -w "
+        "/dev/null) -m empty)\n");
+  const std::set<std::string> counted =
+      CsvPaths(RunQuorrel({repo, "/s", "/git:modes", "/f:c"}), repo);
+  EXPECT_EQ(counted, (std::set<std::string>{"/a.c", "/b.c", "/c.c", "/e.c", "/u/d.c", "/v/d.c"}));
+  const RunResult added = RunQuorrel({repo, "/s", "/git:empty..modes", "/f:c"});
+  EXPECT_EQ(added.err, "");
+  EXPECT_EQ(CsvPaths(added, repo), counted);
+  EXPECT_EQ(CsvPaths(RunQuorrel({repo, "/s", "/git:modes..empty", "/f:c"}), repo), counted);
+}
+
 TEST(TreeDiffEndToEnd, BinaryFilesAreListedWithoutLines) {
   ScopedTempDir dir;
   MakeHistory(dir.path());
