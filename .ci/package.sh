@@ -79,19 +79,19 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 # Depends as dpkg-shlibdeps computes it: the C library, the C++ run time and
-# Highway (libhwy1, which picks the SIMD instruction set of the processor)
-# and libgit2 (libgit2-1.5 on Debian 12), with libgcc-s1 when the program
-# links libgcc_s; and python3 for quorrel-fleet; nothing else. Dask's
+# libgit2 (libgit2-1.5 on Debian 12), with libgcc-s1 when the program links
+# libgcc_s; and python3 for quorrel-fleet; nothing else (Highway's headers
+# alone are used, so libhwy1 is not one). Dask's
 # distributed, which only quorrel-fleet needs, is recommended.
 depends=$(field Depends)
 names=$(echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/[[:space:]]//g' | LC_ALL=C sort)
 for name in $names; do
   case "$name" in
-    libc6 | libstdc++6 | libgcc-s1 | libhwy1 | libgit2-[0-9]* | python3) ;;
+    libc6 | libstdc++6 | libgcc-s1 | libgit2-[0-9]* | python3) ;;
     *) fail "unexpected dependency $name in: $depends" ;;
   esac
 done
-for name in libc6 libstdc++6 libhwy1 'libgit2-[0-9.]*' python3; do
+for name in libc6 libstdc++6 'libgit2-[0-9.]*' python3; do
   echo "$names" | grep -qx "$name" || fail "Depends lacks $name: $depends"
 done
 [ "$(field Recommends)" = python3-distributed ] ||

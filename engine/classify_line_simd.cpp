@@ -44,14 +44,18 @@ const unsigned char* FindEitherByteTarget(const unsigned char* base, const unsig
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+#include "engine/simd_targets.h"
+
 namespace quorrel_classify {
-HWY_EXPORT(ClassifyLineTarget);
-HWY_EXPORT(ClassifyUntrimmedLineTarget);
-HWY_EXPORT(FindEitherByteTarget);
+const CSimdTable<decltype(&HWY_STATIC_DISPATCH(ClassifyLineTarget))> kClassifyLine =
+    QUORREL_SIMD_TABLE(ClassifyLineTarget);
+const CSimdTable<decltype(&HWY_STATIC_DISPATCH(ClassifyUntrimmedLineTarget))>
+    kClassifyUntrimmedLine = QUORREL_SIMD_TABLE(ClassifyUntrimmedLineTarget);
+const CSimdTable<decltype(&HWY_STATIC_DISPATCH(FindEitherByteTarget))> kFindEitherByte =
+    QUORREL_SIMD_TABLE(FindEitherByteTarget);
 
 // The functions of the chosen instruction set, looked up once rather than
-// for each line: a dispatch calls into the Highway library, and cost the
-// classifier a sixth of its time on lines of a usual length.
+// for each line, which a short line would feel.
 struct CChosenFunctions {
   std::atomic<decltype(&HWY_STATIC_DISPATCH(ClassifyLineTarget))> classifyLine;
   std::atomic<decltype(&HWY_STATIC_DISPATCH(ClassifyUntrimmedLineTarget))> classifyUntrimmedLine;
@@ -59,10 +63,9 @@ struct CChosenFunctions {
 
   CChosenFunctions() { Choose(); }
   void Choose() {
-    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
-    classifyLine = &HWY_DYNAMIC_DISPATCH(ClassifyLineTarget);
-    classifyUntrimmedLine = &HWY_DYNAMIC_DISPATCH(ClassifyUntrimmedLineTarget);
-    findEitherByte = &HWY_DYNAMIC_DISPATCH(FindEitherByteTarget);
+    classifyLine = ChosenCopy(kClassifyLine);
+    classifyUntrimmedLine = ChosenCopy(kClassifyUntrimmedLine);
+    findEitherByte = ChosenCopy(kFindEitherByte);
   }
 };
 

@@ -793,47 +793,36 @@ const char* LexLinesOn(const CLexer& lexer, const char* begin, const char* end, 
   return ScanLinesWith(CLexerRules{lexer}, begin, end, state, stats);
 }
 
-// The name of the instruction set this copy is compiled for.
-const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
-
 }  // namespace HWY_NAMESPACE
 }  // namespace quorrel_scan
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+#include "engine/simd_targets.h"
+
 namespace quorrel_scan {
-HWY_EXPORT(ScanLinesOn);
-HWY_EXPORT(LexLinesOn);
-HWY_EXPORT(TargetName);
+const CSimdTable<decltype(&HWY_STATIC_DISPATCH(ScanLinesOn))> kScanLines =
+    QUORREL_SIMD_TABLE(ScanLinesOn);
+const CSimdTable<decltype(&HWY_STATIC_DISPATCH(LexLinesOn))> kLexLines =
+    QUORREL_SIMD_TABLE(LexLinesOn);
 }  // namespace quorrel_scan
 
 const char* ScanLines(const char* begin, const char* end, int& inBlockComment, CLineStats& stats) {
-  return HWY_DYNAMIC_DISPATCH(quorrel_scan::ScanLinesOn)(begin, end, inBlockComment, stats);
+  return ChosenCopy(quorrel_scan::kScanLines)(begin, end, inBlockComment, stats);
 }
 
 const char* LexLines(const CLexer& lexer, const char* begin, const char* end, CLexState& state,
                      CLineStats& stats) {
-  return HWY_DYNAMIC_DISPATCH(quorrel_scan::LexLinesOn)(lexer, begin, end, state, stats);
+  return ChosenCopy(quorrel_scan::kLexLines)(lexer, begin, end, state, stats);
 }
 
-std::vector<std::string> ScanLinesTargets() {
-  std::vector<std::string> names;
-  for (std::int64_t target : hwy::SupportedAndGeneratedTargets())
-    names.emplace_back(hwy::TargetName(target));
-  return names;
-}
+std::vector<std::string> ScanLinesTargets() { return RunnableSimdTargets(); }
 
 bool SetScanLinesTarget(const std::string& name) {
-  hwy::SetSupportedTargetsForTest(0);
-  std::int64_t chosen = 0;
-  for (std::int64_t target : hwy::SupportedAndGeneratedTargets())
-    if (name == hwy::TargetName(target)) chosen = target;
-  if (!name.empty() && chosen == 0) return false;
-  hwy::SetSupportedTargetsForTest(chosen);
-  hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+  if (!ChooseSimdTarget(name)) return false;
   ChooseClassifierTarget();
   return true;
 }
 
-std::string ScanLinesTarget() { return HWY_DYNAMIC_DISPATCH(quorrel_scan::TargetName)(); }
+std::string ScanLinesTarget() { return hwy::TargetName(kSimdTargets[ChosenSimdTarget()]); }
 #endif  // HWY_ONCE
