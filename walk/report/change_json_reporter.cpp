@@ -1,33 +1,12 @@
 // Shows a change as one JSON document, through RapidJSON's streaming Writer.
 #include "walk/report/change_json_reporter.h"
 
-#include <rapidjson/writer.h>
-
 #include "app/console.h"
-#include "util/base64.h"
 #include "walk/report/document_name.h"
 #include "walk/report/file_error.h"
-#include "walk/report/output_buffer.h"
+#include "walk/report/json_document.h"
 
-struct CChangeJsonReporter::CDocument {
-  COutputBuffer out;
-  rapidjson::Writer<COutputBuffer> writer{out};
-
-  void Key(const char* key) { writer.Key(key); }
-  void Member(const char* key, const std::string& text) {
-    Key(key);
-    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-  }
-  void Member(const char* key, std::int64_t number) {
-    Key(key);
-    writer.Int64(number);
-  }
-  // Writes "path" and, for a path or name that is not UTF-8, "pathBytes".
-  void Path(const std::string& path, bool nameReplaced = false) {
-    const CDocumentName name = MakeDocumentName(path);
-    Member("path", name.text);
-    if (name.replaced || nameReplaced) Member("pathBytes", EncodeBase64(path));
-  }
+struct CChangeJsonReporter::CDocument : CJsonDocument {
   // Writes "added" and "removed", each with the lines of every class.
   void Lines(const CChangeCounts& counts) {
     for (const auto& [key, stats] :
