@@ -56,8 +56,8 @@ std::int64_t ProcessorTargets() { return 0; }
 // others has it last as well, and runs it there.
 bool Runnable(int index) {
   static const std::int64_t processor = ProcessorTargets();
-  const std::int64_t target = kSimdTargets[index];
   if (index == kSimdTargetCount - 1) return true;
+  const std::int64_t target = kSimdTargets[index];
   return target != HWY_STATIC_TARGET && (HWY_TARGETS & target) != 0 && (processor & target) != 0;
 }
 

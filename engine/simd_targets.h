@@ -11,18 +11,12 @@
 #include <string>
 #include <vector>
 
-// The sets a table holds a copy for, best first. The last, Highway's
-// fallback, runs on any processor of the architecture; the others are tried
-// only on x86, where the processor is asked what it runs.
+// The sets a table holds a copy for, best first. The last, the one the
+// program itself is compiled for (the portable one on x86-64, NEON on arm64),
+// runs on any processor the program runs on; the others are tried only on
+// x86, where the processor is asked what it runs.
 inline constexpr std::int64_t kSimdTargets[] = {HWY_AVX3, HWY_AVX2, HWY_SSE4, HWY_SSSE3,
-#if HWY_TARGETS & HWY_EMU128
-                                                HWY_EMU128
-#elif HWY_TARGETS & HWY_SCALAR
-                                                HWY_SCALAR
-#else
-                                                HWY_STATIC_TARGET
-#endif
-};
+                                                HWY_STATIC_TARGET};
 inline constexpr int kSimdTargetCount = sizeof kSimdTargets / sizeof kSimdTargets[0];
 
 // The copies of one function, in the order of kSimdTargets; a set that was
