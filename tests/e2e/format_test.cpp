@@ -11,6 +11,7 @@
 
 #include "e2e_util.h"
 #include "run_document.h"
+#include "terminal_run.h"
 #include "test_util.h"
 #if defined(_WIN32)
 #include "test_util_win32.h"
@@ -404,26 +405,7 @@ TEST(FormatEndToEnd, ProgressLineOnATerminalOnly) {
   ScopedTempDir dir;
   MakeSmallTree(dir);
   const std::string json = dir.Join("out.json");
-  const std::string script = R"(
-import os, pty, sys
-pid, fd = pty.fork()
-if pid == 0:
-    out = os.open(sys.argv[3], os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
-    os.dup2(out, 1)
-    os.execv(sys.argv[1], [sys.argv[1], sys.argv[2], '/s', '/f:json'])
-seen = b''
-while True:
-    try:
-        chunk = os.read(fd, 4096)
-    except OSError:
-        break
-    if not chunk:
-        break
-    seen += chunk
-_, status = os.waitpid(pid, 0)
-sys.stdout.write(repr(seen) + ' ' + str(os.waitstatus_to_exitcode(status)))
-)";
-  RunResult r = RunPython(script, {QUORREL_BINARY, dir.path(), json});
+  RunResult r = RunOnTerminal({dir.path(), "/s", "/f:json"}, json);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string line = "quorrel: 1 directory, 0 files, 0 bytes";
   const std::string erase = "\\r" + std::string(line.size(), ' ') + "\\r";
@@ -435,13 +417,7 @@ sys.stdout.write(repr(seen) + ' ' + str(os.waitstatus_to_exitcode(status)))
 
   // On a terminal 24 columns wide the line takes 23 of them: a line that
   // wrapped could not be erased.
-  const std::string narrow =
-      script.substr(0, script.find("    out = ")) +
-      "    import fcntl, struct, termios\n"
-      "    fcntl.ioctl(2, termios.TIOCSWINSZ, struct.pack('HHHH', 10, 24, 0, "
-      "0))\n" +
-      script.substr(script.find("    out = "));
-  RunResult cut = RunPython(narrow, {QUORREL_BINARY, dir.path(), json});
+  RunResult cut = RunOnTerminal({dir.path(), "/s", "/f:json"}, json, 24);
   ASSERT_EQ(cut.status, 0) << cut.err;
   const std::string shortLine = line.substr(0, 23);
   EXPECT_EQ(cut.out, "b'\\r" + shortLine + "\\r" + std::string(23, ' ') + "\\r' 0");

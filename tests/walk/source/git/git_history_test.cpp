@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/e2e_util.h"
+#include "e2e/terminal_run.h"
 #include "test_util.h"
 #include "walk/source/git/git_shell.h"
 
@@ -443,26 +444,7 @@ for form in ('json', 'csv'):
 // On a terminal, standard error shows the commits counted of the range and
 // the files read, erased at the end.
 TEST_F(HistoryEndToEnd, ProgressLineOnATerminal) {
-  const std::string script = R"(
-import os, pty, sys
-pid, fd = pty.fork()
-if pid == 0:
-    out = os.open(os.devnull, os.O_WRONLY)
-    os.dup2(out, 1)
-    os.execv(sys.argv[1], [sys.argv[1], sys.argv[2], '/s', '/f:csv', '/history'])
-seen = b''
-while True:
-    try:
-        chunk = os.read(fd, 4096)
-    except OSError:
-        break
-    if not chunk:
-        break
-    seen += chunk
-_, status = os.waitpid(pid, 0)
-sys.stdout.write(repr(seen) + ' ' + str(os.waitstatus_to_exitcode(status)))
-)";
-  RunResult r = RunProgram("/usr/bin/python3", {"-c", script, QUORREL_BINARY, repo_});
+  RunResult r = RunOnTerminal({repo_, "/s", "/f:csv", "/history"}, "/dev/null");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind("b'\\rquorrel: 1 of 14 commits, 5 files read", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("quorrel: 14 of 14 commits, 10 files read"), std::string::npos) << r.out;
