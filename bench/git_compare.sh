@@ -15,18 +15,8 @@ runs=${RUNS:-7}
 timing=$(mktemp)
 trap 'rm -f "$timing"' EXIT
 
-# Prints the median time in seconds of $runs runs of a command, and the
-# largest peak resident set in KB.
-median() {
-  local times=() rss=0 out
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -o "$timing" -f '%e %M' "$@" >/dev/null 2>&1
-    out=$(tail -1 "$timing")
-    times+=("${out% *}")
-    [ "${out#* }" -gt "$rss" ] && rss=${out#* }
-  done
-  echo "$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p") $rss"
-}
+# shellcheck source=bench/median.sh
+source "$(dirname "$0")/median.sh"
 
 git -C "$repo" archive HEAD -o /dev/null  # warm the page cache
 "$quorrel" "$repo" /s >/dev/null

@@ -15,18 +15,9 @@ runs=${RUNS:-3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Prints the median time in seconds of $runs runs of a command, and the
-# largest peak resident set in KB.
-median() {
-  local times=() rss=0 out
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -o "$work/timing" -f '%e %M' "$@" >/dev/null 2>&1
-    out=$(tail -1 "$work/timing")
-    times+=("${out% *}")
-    [ "${out#* }" -gt "$rss" ] && rss=${out#* }
-  done
-  echo "$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p") $rss"
-}
+timing="$work/timing"
+# shellcheck source=bench/median.sh
+source "$(dirname "$0")/median.sh"
 
 # The distinct blobs of the history under the extensions counted (each at
 # the first path git lists it by), and the first-parent commits.
